@@ -1,0 +1,70 @@
+# The functions every folder of the suite builds with.
+include(CheckCXXSourceCompiles)
+
+# The programs' narrow literals hold Windows-1251 bytes, as on the console
+# they were written for: every letter is one char.
+set(SUITE_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP1251)
+set(CMAKE_REQUIRED_FLAGS "-finput-charset=UTF-8 -fexec-charset=CP1251")
+check_cxx_source_compiles([=[
+static_assert(sizeof("Я") == 2 && static_cast<unsigned char>("Я"[0]) == 0xDF, "");
+int main() { return 0; }
+]=] SUITE_COMPILER_HAS_CP1251)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT SUITE_COMPILER_HAS_CP1251)
+  message(FATAL_ERROR
+    "The compiler ${CMAKE_CXX_COMPILER} cannot compile UTF-8 sources into "
+    "Windows-1251 literals (-finput-charset=UTF-8 -fexec-charset=CP1251). "
+    "Use g++ built with iconv support (Debian/Ubuntu: apt-get install g++).")
+endif()
+
+# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY])
+#
+# Builds the program NAME on the terminal backend and its twin NAME_scripted
+# on the scripted backend (tests only), and registers one transcript test
+# for every transcripts/NAME/CASE.out beside this folder's CMakeLists.txt:
+# NAME_scripted runs with CASE.in (if present) as its standard input and its
+# whole output must equal CASE.out. KEEPS_MEMORY names a program that holds
+# memory to its end on purpose, so the leak checker leaves it alone.
+function(add_program NAME)
+  cmake_parse_arguments(P "KEEPS_MEMORY" "" "SOURCES;DEFINES;LIBS" ${ARGN})
+  foreach(variant IN ITEMS terminal script)
+    if(variant STREQUAL "terminal")
+      set(target ${NAME})
+    else()
+      set(target ${NAME}_scripted)
+    endif()
+    add_executable(${target} ${P_SOURCES})
+    target_compile_definitions(${target} PRIVATE ${P_DEFINES})
+    target_compile_options(${target} PRIVATE ${SUITE_CHARSET_FLAGS})
+    target_link_libraries(${target} PRIVATE console_common console_${variant} ${P_LIBS})
+  endforeach()
+  install(TARGETS ${NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  set(runner_flags)
+  if(P_KEEPS_MEMORY)
+    set(runner_flags --keeps-memory)
+  endif()
+  file(GLOB cases CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/transcripts/${NAME}/*.out)
+  foreach(expected IN LISTS cases)
+    get_filename_component(case ${expected} NAME_WE)
+    get_filename_component(dir ${expected} DIRECTORY)
+    add_test(NAME ${NAME}.${case}
+             COMMAND transcript ${runner_flags} $<TARGET_FILE:${NAME}_scripted>
+                     ${dir}/${case}.in ${expected}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${NAME}.${case} PROPERTIES LABELS transcript TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# add_unit_test(NAME SOURCES file... [LIBS lib...]): a GoogleTest binary,
+# compiled like the programs so that its literals match theirs.
+function(add_unit_test NAME)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${T_SOURCES})
+  target_compile_options(${NAME} PRIVATE ${SUITE_CHARSET_FLAGS})
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${NAME} COMMAND ${NAME})
+  set_tests_properties(${NAME} PROPERTIES LABELS unit TIMEOUT 300)
+endfunction()

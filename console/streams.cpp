@@ -1,0 +1,154 @@
+// Puts the transcoding streams in place before main: stdout, stdin,
+// std::cout and std::cin all pass through Windows-1251 <-> UTF-8 here.
+//
+// stdout and stdin are replaced by cookie streams (glibc lets both be
+// assigned) and the C++ standard streams are pointed at the same FILEs, so
+// printf and std::cout share one buffer and keep their order.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <streambuf>
+#include <unistd.h>
+
+#include "backend.h"
+#include "cp1251.h"
+#include "streams.h"
+
+namespace con {
+namespace {
+
+bool g_output_closed = false;
+
+// Writes all of `data` to `fd`, through interruptions and short writes.
+// A reader that has gone away is no error to the program: the rest of its
+// output is dropped.
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0 && !g_output_closed) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      g_output_closed = true;  // EPIPE, EBADF and the like
+      return;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Runs to the very end of the process (the C library flushes stdout after
+// every destructor), so it keeps no state that a destructor could end.
+ssize_t out_write(void*, const char* buffer, size_t size) {
+  constexpr std::size_t kChunk = 4096;
+  char utf8[3 * kChunk];
+  for (std::size_t done = 0; done < size; done += kChunk) {
+    std::size_t part = size - done < kChunk ? size - done : kChunk;
+    write_all(STDOUT_FILENO, utf8, cp1251_to_utf8(buffer + done, part, utf8));
+  }
+  return static_cast<ssize_t>(size);
+}
+
+ssize_t in_read(void*, char* buffer, size_t size) {
+  // A prompt printed with printf must be seen before the read waits.
+  std::fflush(stdout);
+  static unsigned char raw[4096];
+  static std::size_t held = 0;  // undecoded bytes at the start of raw
+  static bool ended = false;
+  if (size > sizeof raw) size = sizeof raw;
+  for (;;) {
+    if (!ended && held < size) {
+      ssize_t n = ::read(STDIN_FILENO, raw + held, size - held);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        ended = true;
+      else
+        held += static_cast<std::size_t>(n);
+    }
+    std::size_t used = 0;
+    std::size_t produced = utf8_to_cp1251(raw, held, ended, buffer, &used);
+    std::memmove(raw, raw + used, held - used);
+    held -= used;
+    if (produced > 0 || ended) return static_cast<ssize_t>(produced);
+  }
+}
+
+// A stream buffer over a C stream, unbuffered on the C++ side, so that
+// iostream and stdio output interleave in the order they were made.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+  }
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+  int_type underflow() override {
+    int c = std::getc(file_);
+    if (c != EOF) std::ungetc(c, file_);
+    return c == EOF ? traits_type::eof() : traits_type::to_int_type(static_cast<char>(c));
+  }
+  int_type uflow() override {
+    int c = std::getc(file_);
+    return c == EOF ? traits_type::eof() : traits_type::to_int_type(static_cast<char>(c));
+  }
+  int_type pbackfail(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::eof();
+    return std::ungetc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize showmanyc() override { return 0; }
+
+ private:
+  std::FILE* file_;
+};
+
+// The buffers live to the very end of the process, past every destructor
+// that may still flush std::cout.
+alignas(FileBuffer) unsigned char out_storage[sizeof(FileBuffer)];
+alignas(FileBuffer) unsigned char in_storage[sizeof(FileBuffer)];
+
+void install() {
+  signal(SIGPIPE, SIG_IGN);  // a closed reader ends output, not the program
+
+  cookie_io_functions_t out_functions{};
+  out_functions.write = out_write;
+  std::FILE* out = fopencookie(nullptr, "w", out_functions);
+  cookie_io_functions_t in_functions{};
+  in_functions.read = in_read;
+  std::FILE* in = fopencookie(nullptr, "r", in_functions);
+  if (out == nullptr || in == nullptr) return;  // keep the plain streams
+
+  std::setvbuf(out, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, 1 << 16);
+  std::fflush(stdout);
+  stdout = out;
+  stdin = in;
+  std::cout.rdbuf(new (out_storage) FileBuffer(out));
+  std::cin.rdbuf(new (in_storage) FileBuffer(in));
+}
+
+// std::cout must exist before its buffer is replaced.
+std::ios_base::Init g_ios_init;
+
+struct Installer {
+  Installer() {
+    install();
+    backend::init();
+  }
+} g_installer;
+
+}  // namespace
+
+void flush_all() {
+  std::cout.flush();
+  std::fflush(stdout);
+}
+
+bool output_closed() { return g_output_closed; }
+
+}  // namespace con

@@ -1,0 +1,12 @@
+// Standard input and output of a program, transcoded at the boundary.
+#pragma once
+
+namespace con {
+
+// Writes out everything pending in std::cout and stdout.
+void flush_all();
+
+// Whether the output bridge has met a closed reader (the rest is dropped).
+bool output_closed();
+
+}  // namespace con

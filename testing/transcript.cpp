@@ -1,0 +1,100 @@
+// Runs one whole-program transcript case:
+//   transcript [--keeps-memory] PROGRAM CASE.in CASE.out
+// The program reads CASE.in (none when it does not exist) and must exit
+// with status 0 in time, write nothing to standard error, and write
+// exactly CASE.out (holes allowed, see expect.h). With TRANSCRIPT_SAVE set
+// to a folder, the actual output is also saved there as CASE.actual.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "expect.h"
+#include "process.h"
+
+namespace ts = testing_support;
+
+namespace {
+
+std::string visible(const std::string& line) {
+  std::string out;
+  for (unsigned char c : line) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::string base_name(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool keeps_memory = false;
+  int a = 1;
+  if (a < argc && std::strcmp(argv[a], "--keeps-memory") == 0) {
+    keeps_memory = true;
+    ++a;
+  }
+  if (argc - a != 3) {
+    std::fprintf(stderr, "usage: transcript [--keeps-memory] PROGRAM CASE.in CASE.out\n");
+    return 2;
+  }
+  std::string program = argv[a], input_path = argv[a + 1], expected_path = argv[a + 2];
+
+  ts::RunOptions options;
+  options.input = ts::read_file(input_path);
+  std::string asan = "ASAN_OPTIONS=";
+  if (const char* existing = std::getenv("ASAN_OPTIONS")) asan += std::string(existing) + ":";
+  asan += keeps_memory ? "detect_leaks=0" : "detect_leaks=1";
+  options.env.push_back(asan);
+  ts::RunResult run = ts::run_program(program, {}, options);
+
+  if (const char* save = std::getenv("TRANSCRIPT_SAVE")) {
+    std::ofstream(std::string(save) + "/" + base_name(expected_path) + ".actual",
+                  std::ios::binary)
+        << run.out;
+  }
+
+  bool ok = true;
+  if (run.timed_out) {
+    std::printf("FAIL: did not end within the time limit\n");
+    ok = false;
+  } else if (run.signal != 0) {
+    std::printf("FAIL: ended by signal %d\n", run.signal);
+    ok = false;
+  } else if (run.exit_code != 0) {
+    std::printf("FAIL: exit status %d, expected 0\n", run.exit_code);
+    ok = false;
+  }
+  if (!run.err.empty()) {
+    std::printf("FAIL: standard error is not empty:\n%s\n", run.err.c_str());
+    ok = false;
+  }
+  std::ifstream probe(expected_path);
+  if (!probe) {
+    std::printf("FAIL: cannot read %s\n", expected_path.c_str());
+    return 1;
+  }
+  ts::Mismatch m = ts::compare_transcript(ts::read_file(expected_path), run.out);
+  if (m.found) {
+    std::printf("FAIL: output differs at line %d\n  expected: %s\n  actual:   %s\n", m.line,
+                visible(m.expected).c_str(), visible(m.actual).c_str());
+    ok = false;
+  }
+  if (ok) std::printf("ok: %zu bytes of output as expected\n", run.out.size());
+  return ok ? 0 : 1;
+}
