@@ -1,0 +1,2 @@
+// Reading WAV files for background playback, and the default chime.
+#pragma once

@@ -1,0 +1,2 @@
+// WAV reading.
+#include "wav.h"
