@@ -57,6 +57,13 @@ bool match_from(const std::string& p, std::size_t pi, const std::string& s, std:
           long long hi = std::atoll(hole.c_str() + dots + 2);
           long long v = std::atoll(s.substr(si, k - si).c_str());
           if (v < lo || v > hi) return false;
+          std::size_t width_at = hole.find(':', dots);
+          if (width_at != std::string::npos) {  // left-justified in a field
+            std::size_t width = static_cast<std::size_t>(std::atoi(hole.c_str() + width_at + 1));
+            if (k - si > width) return false;
+            for (std::size_t fill = k - si; fill < width; ++fill, ++k)
+              if (k >= s.size() || s[k] != ' ') return false;
+          }
         }
         si = k;
         pi = next;

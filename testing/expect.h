@@ -4,6 +4,7 @@
 // for what differs from run to run:
 //   {{int}}          a decimal integer, optionally negative
 //   {{int:LO..HI}}   a decimal integer from LO to HI
+//   {{int:LO..HI:W}} the same, left-justified in a field of W with blanks
 //   {{hex}}          0x followed by hexadecimal digits
 //   {{any}}          any text within the line (possibly none)
 #pragma once

@@ -1,0 +1,119 @@
+// Pseudo-terminal sessions for tests of the terminal backend.
+#include "pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace testing_support {
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !exited_) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtySession::start(const std::string& program, const std::vector<std::string>& env,
+                       const std::string& directory, int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return true;
+}
+
+void PtySession::send(const std::string& keys) {
+  std::size_t done = 0;
+  while (done < keys.size()) {
+    ssize_t n = write(master_, keys.data() + done, keys.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool PtySession::read_some(int milliseconds) {
+  pollfd p{master_, POLLIN, 0};
+  int ready = poll(&p, 1, milliseconds);
+  if (ready <= 0) return ready == 0;  // nothing yet is no failure
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n > 0) {
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  return false;  // the program closed the terminal (EIO)
+}
+
+bool PtySession::wait_for(const std::string& text, double seconds, std::size_t from) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (output_.find(text, from) != std::string::npos) return true;
+    double left = seconds - seconds_since(start);
+    if (left <= 0) return false;
+    if (!read_some(static_cast<int>(left * 1000) + 1)) {
+      return output_.find(text, from) != std::string::npos;
+    }
+  }
+}
+
+int PtySession::wait_exit(double seconds, int* signal) {
+  auto start = std::chrono::steady_clock::now();
+  while (!exited_) {
+    read_some(20);
+    pid_t done = waitpid(pid_, &status_, WNOHANG);
+    if (done == pid_) {
+      exited_ = true;
+      while (read_some(20) && seconds_since(start) < seconds + 1) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) break;
+      }
+      break;
+    }
+    if (seconds_since(start) > seconds) break;
+  }
+  if (signal != nullptr) *signal = exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+  return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+termios PtySession::modes() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+void PtySession::kill_with(int signal_number) {
+  if (pid_ > 0 && !exited_) ::kill(pid_, signal_number);
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,60 @@
+// A program run in a pseudo-terminal, as a user at a real terminal meets
+// it: keys typed, the screen's bytes read, the terminal's modes inspected.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class PtySession {
+ public:
+  PtySession() = default;
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  ~PtySession();  // kills the program if it still runs
+
+  // Starts `program` in a new pseudo-terminal of that size, with TERM set
+  // to xterm-256color and `env` (NAME=VALUE) added, in `directory` when
+  // one is given. False when it cannot be started.
+  bool start(const std::string& program, const std::vector<std::string>& env = {},
+             const std::string& directory = "", int columns = 100, int rows = 30);
+
+  // Types bytes at the keyboard ("\r" is Enter, "\x03" is Ctrl+C).
+  void send(const std::string& keys);
+
+  // Reads until the output holds `text` (counting from `from`), or the time
+  // runs out, or the program closes the terminal. True when it was seen.
+  bool wait_for(const std::string& text, double seconds, std::size_t from = 0);
+
+  // Reads until the program has ended, up to `seconds`; then its exit
+  // status (or -1), its ending signal in `signal` (or 0).
+  int wait_exit(double seconds, int* signal = nullptr);
+
+  // The terminal's current modes, as the program leaves or sets them.
+  termios modes() const;
+
+  // Sends a signal to the program.
+  void kill_with(int signal_number);
+
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool read_some(int milliseconds);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  std::string output_;
+};
+
+// Whether two sets of terminal modes are the same in every flag and in the
+// special characters that line editing uses.
+bool same_modes(const termios& a, const termios& b);
+
+}  // namespace testing_support
