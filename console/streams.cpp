@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -55,22 +56,30 @@ ssize_t in_read(void*, char* buffer, size_t size) {
   std::fflush(stdout);
   static unsigned char raw[4096];
   static std::size_t held = 0;  // undecoded bytes at the start of raw
-  static bool ended = false;
-  if (size > sizeof raw) size = sizeof raw;
+  static char decoded[sizeof raw];
+  static std::size_t decoded_from = 0, decoded_to = 0;
   for (;;) {
-    if (!ended && held < size) {
-      ssize_t n = ::read(STDIN_FILENO, raw + held, size - held);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        ended = true;
-      else
-        held += static_cast<std::size_t>(n);
+    if (decoded_from < decoded_to) {
+      std::size_t n = std::min(size, decoded_to - decoded_from);
+      std::memcpy(buffer, decoded + decoded_from, n);
+      decoded_from += n;
+      return static_cast<ssize_t>(n);
     }
+    // The end of input holds for this read only: on a terminal the user may
+    // type on after Ctrl+D once the program clears the stream's end mark.
+    bool ended = false;
+    ssize_t n = ::read(STDIN_FILENO, raw + held, sizeof raw - held);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ended = true;
+    else
+      held += static_cast<std::size_t>(n);
     std::size_t used = 0;
-    std::size_t produced = utf8_to_cp1251(raw, held, ended, buffer, &used);
+    decoded_from = 0;
+    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used);
     std::memmove(raw, raw + used, held - used);
     held -= used;
-    if (produced > 0 || ended) return static_cast<ssize_t>(produced);
+    if (decoded_to == 0 && ended) return 0;
   }
 }
 
