@@ -1,0 +1,40 @@
+// An array of three student records, filled and then listed through one
+// pointer that steps from the first record to the last.
+#include <iostream>
+
+#include "console.h"
+#include "fields.h"
+
+int main() {
+  struct student {
+    char name[30];
+    int f_num;
+    float uspeh;
+  };
+
+  con::system("chcp 1251");
+  con::system("cls");
+
+  // Empty names and zeros: what a read takes nothing for prints defined.
+  student item[3]{};
+  student* ptr;
+
+  // The faculty number is asked first, although the name comes first in
+  // the record.
+  for (ptr = item; ptr < item + 3; ptr++) {
+    std::cout << "\n Въведете фак.номер: ";
+    ReadField(std::cin, ptr->f_num);
+    std::cout << " Въведете име: ";
+    ReadField(std::cin, ptr->name);
+    std::cout << " Въведете успех: ";
+    ReadField(std::cin, ptr->uspeh);
+  }
+
+  for (ptr = item; ptr < item + 3; ptr++) {
+    std::cout << "\n Име: " << ptr->name << "\t Факултетен номер: " << ptr->f_num
+              << "\t Успех: " << ptr->uspeh;
+  }
+
+  _getch();
+  return 0;
+}
