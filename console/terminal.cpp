@@ -30,6 +30,7 @@
 #include <string>
 
 #include "backend.h"
+#include "palette.h"
 #include "sound.h"
 #include "streams.h"
 
@@ -57,24 +58,6 @@ struct TerminalState {
 };
 
 TerminalState g;
-
-// Console colour index (bit 0 blue, 1 green, 2 red, 3 bright) to the ANSI
-// colour number, which has red and blue the other way round.
-int ansi_colour(int index) {
-  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[index & 7];
-}
-
-int sgr_foreground(int index) { return (index & 8 ? 90 : 30) + ansi_colour(index); }
-int sgr_background(int index) { return (index & 8 ? 100 : 40) + ansi_colour(index); }
-
-const char* rgb(int index) {
-  static const char* const kPalette[16] = {
-      "#000000", "#000080", "#008000", "#008080", "#800000", "#800080",
-      "#808000", "#C0C0C0", "#808080", "#0000FF", "#00FF00", "#00FFFF",
-      "#FF0000", "#FF00FF", "#FFFF00", "#FFFFFF"};
-  return kPalette[index & 15];
-}
 
 void rebuild_restore() {
   std::string undo;
@@ -227,8 +210,8 @@ void window_colours(int bg, int fg) {
   }
   std::string seq;
   if (!g.linux_console) {
-    seq += std::string("\033]11;") + rgb(bg) + "\007";
-    seq += std::string("\033]10;") + rgb(fg) + "\007";
+    seq += std::string("\033]11;") + palette_rgb(bg) + "\007";
+    seq += std::string("\033]10;") + palette_rgb(fg) + "\007";
   }
   seq += "\033[" + std::to_string(sgr_foreground(fg)) + ";" +
          std::to_string(sgr_background(bg)) + "m";
