@@ -26,4 +26,9 @@ void sleep_ms(unsigned long milliseconds);
 void tone(unsigned long frequency, unsigned long milliseconds);
 void play_sound(const char* file);
 
+// Standard output has no reader any more (a pipe closed early, as in
+// `program | head -1`): whatever is left to do cannot be seen, so the
+// program ends here, with status 0, leaving the terminal as it was.
+[[noreturn]] void end_for_closed_output();
+
 }  // namespace con::backend

@@ -1,6 +1,8 @@
 // The scripted backend, for tests: nothing waits, nothing sounds, and every
 // console operation is written into standard output as a marker such as
 // {Sleep 3000} or {cls} at the point where it happens.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,5 +28,7 @@ void cursor_to(int, int) {}
 void sleep_ms(unsigned long) {}
 void tone(unsigned long, unsigned long) {}
 void play_sound(const char*) {}
+
+void end_for_closed_output() { _exit(0); }
 
 }  // namespace con::backend

@@ -24,15 +24,15 @@ namespace {
 bool g_output_closed = false;
 
 // Writes all of `data` to `fd`, through interruptions and short writes.
-// A reader that has gone away is no error to the program: the rest of its
-// output is dropped.
+// When the reader has gone away the program ends quietly, as a pipeline
+// expects.
 void write_all(int fd, const char* data, std::size_t size) {
   while (size > 0 && !g_output_closed) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       g_output_closed = true;  // EPIPE, EBADF and the like
-      return;
+      backend::end_for_closed_output();
     }
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -157,7 +157,5 @@ void flush_all() {
   std::cout.flush();
   std::fflush(stdout);
 }
-
-bool output_closed() { return g_output_closed; }
 
 }  // namespace con

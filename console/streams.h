@@ -6,7 +6,4 @@ namespace con {
 // Writes out everything pending in std::cout and stdout.
 void flush_all();
 
-// Whether the output bridge has met a closed reader (the rest is dropped).
-bool output_closed();
-
 }  // namespace con

@@ -280,4 +280,10 @@ void tone(unsigned long frequency, unsigned long milliseconds) {
 
 void play_sound(const char* file) { con::sound::play_file_async(file); }
 
+void end_for_closed_output() {
+  con::sound::shutdown();
+  restore_terminal();
+  _exit(0);
+}
+
 }  // namespace con::backend
