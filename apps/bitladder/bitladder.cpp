@@ -1,0 +1,132 @@
+// The binary code table: an animated introduction, then for a typed n every
+// number from 0 to 2^n - 1 beside its n-digit binary code, row by row.
+// BITLADDER_EDITION 1 releases the rows, prints the table's layout again
+// with a tone per row and asks whether to go again; edition 2 makes one
+// pass and keeps its table to the end.
+#include <iomanip>
+#include <iostream>
+#include <limits>
+
+#include "codetable.h"
+#include "console.h"
+#include "input.h"
+#include "intro.h"
+
+#ifndef BITLADDER_EDITION
+#define BITLADDER_EDITION 1
+#endif
+
+namespace {
+
+void Intro() {
+#if BITLADDER_EDITION == 2
+  char text[] = BITLADDER_INTRO_SECOND;
+#else
+  char text[] = BITLADDER_INTRO_FIRST;
+#endif
+  for (int i = 0; text[i] != '\0'; ++i) {
+    std::cout << text[i] << std::flush;
+    _sleep(50);
+  }
+}
+
+// Asks for n until its table is obtained: a number that is not an int is
+// asked again, and so is an n whose 2^n rows cannot be counted in an int or
+// held in memory, with a word on why. False at the end of input.
+bool ReadTable(int& n, int& r, int**& Array) {
+  for (;;) {
+    std::cout << "\n Въведете n = ";
+    long long typed = 0;
+    con::Answer answer = con::read_number(std::cin, typed);
+    if (answer == con::Answer::ended) return false;
+    if (answer == con::Answer::refused || typed < std::numeric_limits<int>::min()) {
+      std::cout << " Въведете цяло число.\n";
+      continue;
+    }
+    int rows = typed > std::numeric_limits<int>::max() ? -1 : RowCount(static_cast<int>(typed));
+    int** table = rows >= 0 ? AllocateTable(rows, static_cast<int>(typed)) : nullptr;
+    if (table != nullptr) {
+      n = static_cast<int>(typed);
+      r = rows;
+      Array = table;
+      return true;
+    }
+    std::cout << " Твърде голямо n: 2^n реда по n клетки не могат да се поберат в паметта.\n";
+  }
+}
+
+void FillCodes(int** Array, int r, int n) {
+  for (int i = 0; i < r; ++i)
+    for (int j = 0; j < n; ++j) Array[i][j] = 0;
+  for (int i = 0; i < r; ++i) binary(Array, i, i, n - 1);
+}
+
+void PrintCodes(int** Array, int r, int n) {
+  std::cout << "\n   Число Двоичен код " << std::endl;
+  for (int i = 0; i < r; ++i) {
+    std::cout << std::setw(6) << i << ":  ";
+    for (int j = 0; j < n; ++j) std::cout << Array[i][j];
+    _sleep(200);
+    std::cout << "\n";
+  }
+}
+
+#if BITLADDER_EDITION != 2
+// The layout of the table once more, after its rows were released: the
+// cells show 0, since released memory is not read.
+void PrintReleased(int** Array, int r, int n) {
+  std::cout << "\n Съдържание на клетките за двоичния код след освобождаване на динамичната памет";
+  std::cout << "\n   Число Двоичен код " << std::endl;
+  for (int i = 0; i < r; ++i) {
+    std::cout << std::setw(6) << i << ":  ";
+    for (int j = 0; j < n; ++j) std::cout << CellShown(Array, i, j);
+    Beep(800, 200);
+    _sleep(200);
+    std::cout << "\n";
+  }
+}
+#endif
+
+}  // namespace
+
+int main() {
+  con::system("Title Програма за преобразуване от десетичен в двоичен код.");
+  con::system("chcp 1251");
+  con::system("color FA");
+  Intro();
+  _sleep(2000);
+  con::system("cls");
+  con::system("color EC");
+
+  int n = 0;
+  int r = 0;
+  int** Array = nullptr;
+#if BITLADDER_EDITION == 2
+  // One pass; the table is kept until the program ends.
+  if (ReadTable(n, r, Array)) {
+    FillCodes(Array, r, n);
+    PrintCodes(Array, r, n);
+    _sleep(5000);
+  }
+#else
+  while (ReadTable(n, r, Array)) {
+    FillCodes(Array, r, n);
+    PrintCodes(Array, r, n);
+    _sleep(500);
+    ReleaseRows(Array, r);
+    PrintReleased(Array, r, n);
+    ReleaseTable(Array, r);  // the pass is over: nothing of it is used again
+    Array = nullptr;
+
+    std::cout << "\n Желаете ли да продължите? Въведете Y/N ! ";
+    char answer = 'N';
+    std::cin >> answer;
+    if (answer != 'Y' && answer != 'y') break;
+  }
+#endif
+
+  con::system("color 67");
+  std::cout << "\n\t Автор на програмата: Примерчо Авторски, 3б група, ЗЕВ. " << std::endl;
+  con::system("pause");
+  return 0;
+}

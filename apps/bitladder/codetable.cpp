@@ -1,0 +1,82 @@
+// The binary code table and its memory.
+#include "codetable.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+// What one row costs the allocator beyond its cells.
+constexpr long long kRowOverhead = 16;
+
+long long memory_bytes() {
+  long long pages = sysconf(_SC_PHYS_PAGES);
+  long long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 1LL << 30;
+  return pages * page_size;
+}
+
+}  // namespace
+
+void binary(int** Array, int num, int rows, int cols) {
+  if (cols < 0) return;  // no cell of the row is left
+  int ost = num % 2;
+  Array[rows][cols] = ost;
+  num = num / 2;
+  if (num > 1) {
+    binary(Array, num, rows, cols - 1);
+    return;
+  }
+  if (cols - 1 >= 0) Array[rows][cols - 1] = num;
+}
+
+bool TableFits(long long rows, long long cols, long long budget) {
+  if (rows < 0 || cols < 0 || budget < 0) return false;
+  if (rows == 0) return true;
+  long long per_row = static_cast<long long>(sizeof(int*)) + kRowOverhead;
+  if (budget / rows < per_row) return false;
+  return cols <= (budget / rows - per_row) / static_cast<long long>(sizeof(int));
+}
+
+int RowCount(int n) {
+  if (n >= std::numeric_limits<int>::digits) return -1;  // 2^31 is past int
+  int r = static_cast<int>(std::pow(2.0, static_cast<double>(n)));
+  if (!TableFits(r, n > 0 ? n : 0, memory_bytes() / 2)) return -1;
+  return r;
+}
+
+int** AllocateTable(int rows, int cols) {
+  if (rows < 0) return nullptr;
+  if (cols < 0) cols = 0;
+  int** Array = new (std::nothrow) int*[rows];
+  if (Array == nullptr) return nullptr;
+  for (int i = 0; i < rows; ++i) {
+    Array[i] = new (std::nothrow) int[cols];
+    if (Array[i] == nullptr) {
+      for (int k = 0; k < i; ++k) delete[] Array[k];
+      delete[] Array;
+      return nullptr;
+    }
+  }
+  return Array;
+}
+
+void ReleaseRows(int** Array, int rows) {
+  for (int i = 0; i < rows; ++i) {
+    delete[] Array[i];
+    Array[i] = nullptr;
+  }
+}
+
+void ReleaseTable(int** Array, int rows) {
+  if (Array == nullptr) return;
+  ReleaseRows(Array, rows);
+  delete[] Array;
+}
+
+int CellShown(int** Array, int row, int col) {
+  return Array[row] != nullptr ? Array[row][col] : 0;
+}
