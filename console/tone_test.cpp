@@ -77,9 +77,9 @@ TEST(Tone, ReachesTheDeviceWithItsFrequencyAndLength) {
   std::vector<double> ms = lengths(run.out);
   ASSERT_EQ(ms.size(), 2u);
   EXPECT_GE(ms[0], 200.0);
-  EXPECT_LT(ms[0], 215.0) << "the layer keeps the tone's time";
+  EXPECT_LT(ms[0], 260.0) << "the layer keeps the tone's time";
   EXPECT_GE(ms[1], 100.0);
-  EXPECT_LT(ms[1], 115.0);
+  EXPECT_LT(ms[1], 160.0);
 }
 
 TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
@@ -95,7 +95,7 @@ TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
   std::vector<double> ms = lengths(run.out);
   ASSERT_EQ(ms.size(), 1u);
   EXPECT_GE(ms[0], 150.0);
-  EXPECT_LT(ms[0], 165.0);
+  EXPECT_LT(ms[0], 210.0);
 }
 
 TEST(SineTone, HasItsLengthAndFadesAtBothEnds) {

@@ -1,14 +1,20 @@
 // Runs one whole-program transcript case:
-//   transcript [--keeps-memory] PROGRAM CASE.in CASE.out
+//   transcript [--valgrind VALGRIND] [--keeps-memory] PROGRAM CASE.in CASE.out
 // The program reads CASE.in (none when it does not exist) and must exit
 // with status 0 in time, write nothing to standard error, and write
 // exactly CASE.out (holes allowed, see expect.h). With TRANSCRIPT_SAVE set
 // to a folder, the actual output is also saved there as CASE.actual.
+// With --valgrind the program runs under memcheck, whose findings (invalid
+// reads and writes, use of unset values, definite leaks unless the program
+// keeps its memory) fail the case; its own messages go to a file, so the
+// program's standard error is still checked as it stands.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "expect.h"
 #include "process.h"
@@ -44,13 +50,18 @@ std::string base_name(const std::string& path) {
 
 int main(int argc, char** argv) {
   bool keeps_memory = false;
+  std::string valgrind;
   int a = 1;
+  if (a + 1 < argc && std::strcmp(argv[a], "--valgrind") == 0) {
+    valgrind = argv[a + 1];
+    a += 2;
+  }
   if (a < argc && std::strcmp(argv[a], "--keeps-memory") == 0) {
     keeps_memory = true;
     ++a;
   }
   if (argc - a != 3) {
-    std::fprintf(stderr, "usage: transcript [--keeps-memory] PROGRAM CASE.in CASE.out\n");
+    std::fprintf(stderr, "usage: transcript [--valgrind VALGRIND] [--keeps-memory] PROGRAM CASE.in CASE.out\n");
     return 2;
   }
   std::string program = argv[a], input_path = argv[a + 1], expected_path = argv[a + 2];
@@ -61,7 +72,34 @@ int main(int argc, char** argv) {
   if (const char* existing = std::getenv("ASAN_OPTIONS")) asan += std::string(existing) + ":";
   asan += keeps_memory ? "detect_leaks=0" : "detect_leaks=1";
   options.env.push_back(asan);
-  ts::RunResult run = ts::run_program(program, {}, options);
+  // memcheck's own report, and the status it ends with when it found errors.
+  const int kMemcheckFound = 86;
+  std::string memcheck_log;
+  std::string run_path = program;
+  std::vector<std::string> run_args;
+  if (!valgrind.empty()) {
+    char log_template[] = "/tmp/memcheck.XXXXXX";
+    int fd = mkstemp(log_template);
+    if (fd >= 0) close(fd);
+    memcheck_log = log_template;
+    run_path = valgrind;
+    run_args = {"-q", "--error-exitcode=" + std::to_string(kMemcheckFound),
+                "--track-origins=yes", "--log-file=" + memcheck_log};
+    if (keeps_memory) {
+      run_args.push_back("--leak-check=no");
+    } else {
+      run_args.insert(run_args.end(), {"--leak-check=full", "--show-leak-kinds=definite",
+                                       "--errors-for-leak-kinds=definite"});
+    }
+    run_args.push_back(program);
+    options.time_limit_seconds = 100;
+  }
+  ts::RunResult run = ts::run_program(run_path, run_args, options);
+  std::string memcheck_report;
+  if (!memcheck_log.empty()) {
+    memcheck_report = ts::read_file(memcheck_log);
+    std::remove(memcheck_log.c_str());
+  }
 
   if (const char* save = std::getenv("TRANSCRIPT_SAVE")) {
     std::ofstream(std::string(save) + "/" + base_name(expected_path) + ".actual",
@@ -75,6 +113,9 @@ int main(int argc, char** argv) {
     ok = false;
   } else if (run.signal != 0) {
     std::printf("FAIL: ended by signal %d\n", run.signal);
+    ok = false;
+  } else if (!valgrind.empty() && (run.exit_code == kMemcheckFound || !memcheck_report.empty())) {
+    std::printf("FAIL: memcheck found errors:\n%s\n", memcheck_report.c_str());
     ok = false;
   } else if (run.exit_code != 0) {
     std::printf("FAIL: exit status %d, expected 0\n", run.exit_code);

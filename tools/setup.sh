@@ -11,6 +11,8 @@ needs=(
   "make:cmd:make"
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libasound2-dev:file:/usr/include/alsa/asoundlib.h"
+  "valgrind:cmd:valgrind"
+  "afl++:cmd:afl-fuzz"
 )
 for extra in "$@"; do needs+=("$extra"); done
 

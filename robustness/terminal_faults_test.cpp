@@ -1,0 +1,208 @@
+// The real programs in a pseudo-terminal, ended or interrupted the ways a
+// user's terminal can end them: a signal during a key wait, during a timed
+// pause and during a tone; a stop with Ctrl+Z and a resume during a key
+// wait; standard output closed early. Afterwards the terminal's modes are
+// those from before, and the escapes that put colours and title back have
+// been written where the program had changed them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace {
+
+namespace ts = testing_support;
+
+// The grade book keeps its table of row pointers to the end on purpose.
+const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
+const std::string kColoursBack = "\033[0m";
+const std::string kTitleBack = "\033[23;0t";
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool is_raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
+
+// Waits until the terminal is raw (a key wait is on) or cooked again.
+bool raw_within(const ts::PtySession& session, bool raw, double seconds) {
+  auto start = std::chrono::steady_clock::now();
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+         seconds) {
+    if (is_raw(session.modes()) == raw) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// An ALSA configuration whose "default" device takes the tones into a file,
+// so that a tone really plays through the sound library.
+struct SoundToFile {
+  std::string dir, conf;
+  SoundToFile() {
+    char tmpl[] = "/tmp/terminal_faults.XXXXXX";
+    dir = mkdtemp(tmpl);
+    conf = dir + "/asound.conf";
+    std::ofstream(conf) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                        << dir << "/tones.raw\"\n  format \"raw\"\n}\n";
+  }
+  ~SoundToFile() {
+    unlink((dir + "/tones.raw").c_str());
+    unlink(conf.c_str());
+    rmdir(dir.c_str());
+  }
+};
+
+// Where the program is when the fault comes.
+using Reach = std::function<void(ts::PtySession&)>;
+
+// The short grade book at its closing "pause", after 2 x 2 random grades.
+void markbook2_at_pause(ts::PtySession& session) {
+  ASSERT_TRUE(session.wait_for(" Input students number: ", 10));
+  session.send("2\r");
+  ASSERT_TRUE(session.wait_for(" Input grades number: ", 5));
+  session.send("2\r");
+  ASSERT_TRUE(session.wait_for("Manual(1) or Auto(0): ", 5));
+  session.send("0\r");
+  ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 10));
+  ASSERT_TRUE(raw_within(session, true, 2));
+}
+
+// The short grade book in its first timed pause, after the title and the
+// text colour have been set.
+void markbook2_in_sleep(ts::PtySession& session) {
+  ASSERT_TRUE(session.wait_for("KO-DELMA student's system with GRADES", 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// The grade book during its fourth banner tone (400 ms), after the title
+// and colours have been set: the cursor move to row 4 comes just before it.
+void markbook_in_tone(ts::PtySession& session) {
+  ASSERT_TRUE(session.wait_for("\033[5;11H", 15));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// The line search in its closing key wait (_getch), after ten lines and a
+// pattern.
+void linefind_at_getch(ts::PtySession& session) {
+  for (int i = 0; i < 10; ++i) session.send("ab\r");
+  session.send("b\r");
+  ASSERT_TRUE(raw_within(session, true, 10));
+}
+
+struct SignalCase {
+  const char* what;
+  const char* program;
+  Reach reach;
+  int signal_number;
+  bool restores_colours_and_title;  // the program had changed both
+  bool sound_to_file;
+};
+
+class SignalFault : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalFault, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
+  const SignalCase& c = GetParam();
+  SoundToFile sound;
+  std::vector<std::string> env = {kKeepsMemory};
+  if (c.sound_to_file) env.push_back("ALSA_CONFIG_PATH=" + sound.conf);
+  ts::PtySession session;
+  ASSERT_TRUE(session.start(c.program, env));
+  termios before = session.modes();
+  c.reach(session);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::size_t fault_at = session.output().size();
+  session.kill_with(c.signal_number);
+  int ended_by = 0;
+  EXPECT_EQ(session.wait_exit(5, &ended_by), -1) << c.what;
+  EXPECT_EQ(ended_by, c.signal_number) << c.what << ": the signal still ends the program";
+  std::string tail = session.output().substr(fault_at);
+  if (c.restores_colours_and_title) {
+    EXPECT_TRUE(contains(tail, kColoursBack)) << c.what << ": colours put back";
+    EXPECT_TRUE(contains(tail, kTitleBack)) << c.what << ": title put back";
+  }
+  EXPECT_TRUE(ts::same_modes(session.modes(), before)) << c.what << ": terminal modes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealPrograms, SignalFault,
+    ::testing::Values(
+        SignalCase{"SIGINT during the key wait of _getch", LINEFIND, linefind_at_getch, SIGINT,
+                   false, false},
+        SignalCase{"SIGHUP during the key wait of _getch", LINEFIND, linefind_at_getch, SIGHUP,
+                   false, false},
+        SignalCase{"SIGTERM during the key wait of pause", MARKBOOK2, markbook2_at_pause,
+                   SIGTERM, true, false},
+        SignalCase{"SIGINT during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGINT, true,
+                   false},
+        SignalCase{"SIGTERM during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGTERM, true,
+                   false},
+        SignalCase{"SIGINT during a tone on a sound device", MARKBOOK, markbook_in_tone, SIGINT,
+                   true, true},
+        SignalCase{"SIGINT during a tone without a sound device", MARKBOOK, markbook_in_tone,
+                   SIGINT, true, false}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
+// Ctrl+Z at the key wait: the terminal is handed back to the shell cooked
+// as it was; after "fg" the wait takes one key without echo again, and the
+// program ends normally with everything put back.
+TEST(StopAndResume, KeyWaitGoesOnAfterCtrlZAndFg) {
+  ts::PtySession session;
+  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
+                                       "JOB_MODE=stop"}));
+  termios before = session.modes();
+  markbook2_at_pause(session);
+  if (HasFatalFailure()) return;
+  session.send("\x1a");
+  ASSERT_TRUE(session.wait_for("[stopped]", 5)) << "Ctrl+Z stops the program";
+  EXPECT_TRUE(ts::same_modes(session.modes(), before)) << "the shell gets its modes back";
+
+  session.send("fg\r");
+  ASSERT_TRUE(session.wait_for("[continued]", 5));
+  ASSERT_TRUE(raw_within(session, true, 5)) << "the key wait is raw again";
+  std::size_t resumed_at = session.output().size();
+  session.send("x");
+  ASSERT_TRUE(session.wait_for("[exit 0]", 5)) << session.output().substr(resumed_at);
+  std::string tail = session.output().substr(resumed_at);
+  EXPECT_EQ(tail.rfind("\r\n0\r\n", 0), 0u)
+      << "the key is not echoed, the pause returned 0: " << tail;
+  EXPECT_TRUE(contains(tail, kColoursBack));
+  EXPECT_TRUE(contains(tail, kTitleBack));
+  EXPECT_EQ(session.wait_exit(5), 0);
+  EXPECT_TRUE(ts::same_modes(session.modes(), before));
+}
+
+// `markbook | head -1` at a terminal: once the pipe is closed the program
+// ends at its next write, without waiting for anything, and leaves the
+// terminal's modes as they were (with its output a pipe it changes no
+// colours and no title, and writes no escapes to the terminal).
+TEST(OutputClosedEarly, ProgramEndsAndTheTerminalIsUntouched) {
+  ts::PtySession session;
+  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK,
+                                       "JOB_MODE=head"}));
+  termios before = session.modes();
+  int status = session.wait_exit(10);
+  EXPECT_TRUE(status == 0 || status == 128 + SIGPIPE) << "ended by a write to the closed pipe, "
+                                                      << "or normally: " << session.output();
+  const std::string& out = session.output();
+  EXPECT_TRUE(contains(out, "[head] \r\n")) << "the first line is the empty one: " << out;
+  EXPECT_FALSE(contains(out, "\033")) << "no escape reaches the terminal: " << out;
+  EXPECT_TRUE(ts::same_modes(session.modes(), before));
+}
+
+}  // namespace
