@@ -58,6 +58,7 @@ TEST_P(TerminalCommands, WritesAndUndoesTheEscapes) {
   }
   session.send("pause\r");
   ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 5));
+  ASSERT_TRUE(session.wait_for_raw_mode(5));
   session.send("\033[A");  // an arrow: one key, nothing left behind
   ASSERT_TRUE(session.wait_for(" . . . \r\n[0]\r\n", 5));
   session.send("\x04");  // end of input: the probe ends

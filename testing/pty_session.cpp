@@ -107,6 +107,15 @@ termios PtySession::modes() const {
   return t;
 }
 
+bool PtySession::wait_for_raw_mode(double seconds) const {
+  auto start = std::chrono::steady_clock::now();
+  while (seconds_since(start) < seconds) {
+    if ((modes().c_lflag & (ICANON | ECHO)) == 0) return true;
+    usleep(2000);
+  }
+  return false;
+}
+
 void PtySession::kill_with(int signal_number) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal_number);
 }

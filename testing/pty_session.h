@@ -37,6 +37,11 @@ class PtySession {
   // The terminal's current modes, as the program leaves or sets them.
   termios modes() const;
 
+  // Waits until the program has switched the terminal to raw mode (no line
+  // editing, no echo), as during a key wait; false when it does not within
+  // `seconds`. A key typed before that would be echoed.
+  bool wait_for_raw_mode(double seconds) const;
+
   // Sends a signal to the program.
   void kill_with(int signal_number);
 

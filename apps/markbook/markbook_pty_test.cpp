@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "pty_session.h"
 
@@ -21,18 +19,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Waits until the program has switched the terminal to raw mode.
-bool raw_mode_within(const ts::PtySession& session, double seconds) {
-  auto start = std::chrono::steady_clock::now();
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-         seconds) {
-    termios now = session.modes();
-    if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 // Answers the prompts (2 students, 2 grades, random fill) up to the pause.
 void run_to_pause(ts::PtySession& session) {
   ASSERT_TRUE(session.wait_for(" Input students number: ", 10));
@@ -42,7 +28,7 @@ void run_to_pause(ts::PtySession& session) {
   ASSERT_TRUE(session.wait_for("Manual(1) or Auto(0): ", 5));
   session.send("0\r");
   ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 10));
-  ASSERT_TRUE(raw_mode_within(session, 2));
+  ASSERT_TRUE(session.wait_for_raw_mode(2));
 }
 
 TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
