@@ -7,10 +7,12 @@
 #include <string>
 
 #include "backend.h"
+#include "budget.h"
 
 namespace con::backend {
 
-void init() {}
+// Tests and fuzzing model a small machine: 16 MiB for a table.
+void init() { set_memory_budget(16LL << 20); }
 
 void marker(std::string_view text) {
   std::string line = "{";

@@ -1,23 +1,16 @@
 // The binary code table and its memory.
 #include "codetable.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <limits>
 #include <new>
+
+#include "budget.h"
 
 namespace {
 
 // What one row costs the allocator beyond its cells.
 constexpr long long kRowOverhead = 16;
-
-long long memory_bytes() {
-  long long pages = sysconf(_SC_PHYS_PAGES);
-  long long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 1LL << 30;
-  return pages * page_size;
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ bool TableFits(long long rows, long long cols, long long budget) {
 int RowCount(int n) {
   if (n >= std::numeric_limits<int>::digits) return -1;  // 2^31 is past int
   int r = static_cast<int>(std::pow(2.0, static_cast<double>(n)));
-  if (!TableFits(r, n > 0 ? n : 0, memory_bytes() / 2)) return -1;
+  if (!TableFits(r, n > 0 ? n : 0, con::memory_budget())) return -1;
   return r;
 }
 

@@ -1,8 +1,6 @@
 // The grade table and its six operations.
 #include "gradebook.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -10,6 +8,7 @@
 #include <limits>
 
 #include "input.h"
+#include "budget.h"
 
 int students = 0;
 int exams = 0;
@@ -18,13 +17,6 @@ namespace {
 
 // What one row costs the allocator beyond its grades.
 constexpr long long kRowOverhead = 16;
-
-long long memory_bytes() {
-  long long pages = sysconf(_SC_PHYS_PAGES);
-  long long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 1LL << 30;
-  return pages * page_size;
-}
 
 int GradeAt(int** table, int row, int column) {
   return table[row] != nullptr ? table[row][column] : 0;
@@ -36,8 +28,8 @@ bool TableFits(long long rows, long long columns) {
   if (rows < 0 || columns < 0) return false;
   if (rows > std::numeric_limits<int>::max() || columns > std::numeric_limits<int>::max())
     return false;
-  // Half the machine's memory at most; computed so that it cannot overflow.
-  long long budget = memory_bytes() / 2;
+  // Computed so that it cannot overflow.
+  long long budget = con::memory_budget();
   long long per_row = static_cast<long long>(sizeof(int*)) + kRowOverhead;
   if (rows != 0 && columns > (budget / rows - per_row) / static_cast<long long>(sizeof(int)))
     return false;

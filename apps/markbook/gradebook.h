@@ -6,7 +6,7 @@ extern int students;  // rows
 extern int exams;     // columns
 
 // Whether a table of `rows` x `columns` grades can be represented and fits
-// in the machine's memory.
+// in the memory budget (con::memory_budget).
 bool TableFits(long long rows, long long columns);
 
 // The row table and then every row, in row order, all grades 0; null when

@@ -1,25 +1,17 @@
 // The number store and its three operations.
 #include "numberstore.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 
 #include "input.h"
+#include "budget.h"
 
 BlockMemory store_memory = {std::malloc, std::realloc};
 
 namespace {
-
-long long machine_memory() {
-  long long pages = sysconf(_SC_PHYS_PAGES);
-  long long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 1LL << 30;
-  return pages * page_size;
-}
 
 void NoMemory(bool kept) {
   std::cout << "Няма достатъчно памет за толкова числа.";
@@ -45,12 +37,12 @@ void ReadNumbers(int* a, int from, int to) {
 
 }  // namespace
 
-bool BlockFits(long long numbers, long long memory_bytes) {
+bool BlockFits(long long numbers, long long budget) {
   if (numbers < 0 || numbers > std::numeric_limits<int>::max()) return false;
   if (static_cast<unsigned long long>(numbers) >
       std::numeric_limits<std::size_t>::max() / sizeof(int))
     return false;
-  return numbers <= memory_bytes / 2 / static_cast<long long>(sizeof(int));
+  return numbers <= budget / static_cast<long long>(sizeof(int));
 }
 
 int* AddNumbers(int* a, int& array_size, int count) {
@@ -59,7 +51,7 @@ int* AddNumbers(int* a, int& array_size, int count) {
     return a;
   }
   long long total = static_cast<long long>(array_size) + count;
-  if (!BlockFits(total, machine_memory())) {
+  if (!BlockFits(total, con::memory_budget())) {
     NoMemory(a != nullptr);
     return a;
   }

@@ -22,8 +22,8 @@ void PrintAllNumbers(int* a, int array_size);
 int* Clear(int* a, int& array_size);
 
 // Whether a block of `numbers` ints can be represented as an int count and
-// a byte size, and takes at most half of `memory_bytes`.
-bool BlockFits(long long numbers, long long memory_bytes);
+// a byte size, and takes at most `budget` bytes (con::memory_budget).
+bool BlockFits(long long numbers, long long budget);
 
 // How the store obtains and grows its block: std::malloc and std::realloc,
 // unless a test puts in ones that fail.

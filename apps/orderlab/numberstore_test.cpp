@@ -146,7 +146,7 @@ TEST_F(FailingMemory, FailedFirstBlockLeavesTheStoreEmpty) {
 struct FitCase {
   const char* name;
   long long numbers;
-  long long memory;
+  long long budget;
   bool fits;
 };
 
@@ -154,17 +154,17 @@ void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class Fits : public testing::TestWithParam<FitCase> {};
 
-TEST_P(Fits, BlockFitsWhenRepresentableAndWithinHalfTheMemory) {
+TEST_P(Fits, BlockFitsWhenRepresentableAndWithinTheBudget) {
   const FitCase& c = GetParam();
-  EXPECT_EQ(BlockFits(c.numbers, c.memory), c.fits) << c.name;
+  EXPECT_EQ(BlockFits(c.numbers, c.budget), c.fits) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Fits,
     testing::ValuesIn(std::vector<FitCase>{
         {"nothing", 0, 1 << 20, true},
-        {"exactly half the memory", 128, 1024, true},
-        {"one more than half", 129, 1024, false},
+        {"exactly the budget", 128, 512, true},
+        {"one more than the budget", 129, 512, false},
         {"negative", -1, 1LL << 40, false},
         {"largest int, ample memory", kMaxInt, 1LL << 40, true},
         {"past int", kMaxInt + 1LL, 1LL << 40, false},
