@@ -9,6 +9,7 @@
 
 #include "sound.h"
 #include "sound_device.h"
+#include "sound_path.h"
 #include "wav.h"
 
 namespace con::sound {
@@ -50,7 +51,8 @@ void play_file_async(const char* path) {
   std::lock_guard<std::mutex> hold(g_player_lock);
   stop_player();  // a new sound replaces the one that plays
   Sound sound;
-  if (!load_wav(path, sound)) sound = default_chime();
+  std::string found = find_sound_file(path);
+  if (found.empty() || !load_wav(found.c_str(), sound)) sound = default_chime();
   if (sound.frames() == 0) return;
   snd_pcm_t* pcm = open_device(sound.rate, sound.channels);
   if (pcm == nullptr) return;  // no device: silence

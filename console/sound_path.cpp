@@ -1,0 +1,41 @@
+#include "sound_path.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace con {
+namespace {
+
+bool is_file(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string running_program() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  return std::string(path, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string find_sound_file(const char* name, const std::string& executable) {
+  if (name == nullptr || *name == '\0') return "";
+  if (is_file(name)) return name;
+  // Only a plain file name is looked for among the installed files.
+  std::string file = name;
+  if (file.find('/') != std::string::npos) return "";
+  std::size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return "";
+  std::string installed =
+      executable.substr(0, slash) + "/../share/console-lessons/" + file;
+  return is_file(installed) ? installed : "";
+}
+
+std::string find_sound_file(const char* name) {
+  return find_sound_file(name, running_program());
+}
+
+}  // namespace con
