@@ -83,11 +83,20 @@ ssize_t in_read(void*, char* buffer, size_t size) {
   }
 }
 
-// A stream buffer over a C stream, unbuffered on the C++ side, so that
-// iostream and stdio output interleave in the order they were made.
+// A stream buffer over a C stream, unbuffered on the C++ side for output,
+// so that iostream and stdio output interleave in the order they were made.
+//
+// A flush of std::cout (std::endl, or the flush before std::cin reads)
+// reaches the terminal at once; into a pipe or a file it stays in the C
+// stream's buffer, which every console operation, every read of input and
+// the end of the program write out anyway. A 200,000-line listing is then a
+// few dozen writes instead of 200,000.
+//
+// For input it holds the one character last taken from the C stream, so a
+// peek and the read that follows cost one call, not three.
 class FileBuffer : public std::streambuf {
  public:
-  explicit FileBuffer(std::FILE* file) : file_(file) {}
+  FileBuffer(std::FILE* file, bool flush_at_sync) : file_(file), flush_at_sync_(flush_at_sync) {}
 
  protected:
   int_type overflow(int_type c) override {
@@ -97,24 +106,26 @@ class FileBuffer : public std::streambuf {
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
   }
-  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+  int sync() override {
+    if (!flush_at_sync_) return 0;
+    return std::fflush(file_) == 0 ? 0 : -1;
+  }
   int_type underflow() override {
     int c = std::getc(file_);
-    if (c != EOF) std::ungetc(c, file_);
-    return c == EOF ? traits_type::eof() : traits_type::to_int_type(static_cast<char>(c));
-  }
-  int_type uflow() override {
-    int c = std::getc(file_);
-    return c == EOF ? traits_type::eof() : traits_type::to_int_type(static_cast<char>(c));
+    if (c == EOF) return traits_type::eof();
+    held_ = static_cast<char>(c);
+    setg(&held_, &held_, &held_ + 1);
+    return traits_type::to_int_type(held_);
   }
   int_type pbackfail(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::eof();
     return std::ungetc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
   }
-  std::streamsize showmanyc() override { return 0; }
 
  private:
   std::FILE* file_;
+  bool flush_at_sync_;
+  char held_ = 0;
 };
 
 // The buffers live to the very end of the process, past every destructor
@@ -133,12 +144,13 @@ void install() {
   std::FILE* in = fopencookie(nullptr, "r", in_functions);
   if (out == nullptr || in == nullptr) return;  // keep the plain streams
 
-  std::setvbuf(out, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, 1 << 16);
+  bool terminal = isatty(STDOUT_FILENO) == 1;
+  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, 1 << 16);
   std::fflush(stdout);
   stdout = out;
   stdin = in;
-  std::cout.rdbuf(new (out_storage) FileBuffer(out));
-  std::cin.rdbuf(new (in_storage) FileBuffer(in));
+  std::cout.rdbuf(new (out_storage) FileBuffer(out, terminal));
+  std::cin.rdbuf(new (in_storage) FileBuffer(in, true));
 }
 
 // std::cout must exist before its buffer is replaced.

@@ -129,7 +129,8 @@ template <typename P>
 int* SelectionSort(int* a, int array_size, P& probe) {
   int temp;
   int firstelement;
-  for (int i = last_index(array_size); i > 0; i--) {
+  if (array_size <= 0) return a;  // n - 1 below would overflow for the smallest int
+  for (int i = array_size - 1; i > 0; i--) {
     probe.pass(1);
     firstelement = 0;
     for (int j = 1; j <= i; j++) {
