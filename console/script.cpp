@@ -11,8 +11,9 @@
 
 namespace con::backend {
 
-// Tests and fuzzing model a small machine: 16 MiB for a table.
-void init() { set_memory_budget(16LL << 20); }
+// Tests and fuzzing model a small machine: 1 MiB for a table, so that a
+// table too large to print in a moment is refused there.
+void init() { set_memory_budget(1LL << 20); }
 
 void marker(std::string_view text) {
   std::string line = "{";

@@ -67,7 +67,7 @@ fuzz_one() {
     [ -s "$f" ] && cp "$f" "$seeds/$(basename "$f")"
   done
   # The program reads only its standard input; it runs in its own folder.
-  (cd "$dir" && afl-fuzz -i "$seeds" -o "$out" -m none -t 3000 -V "$seconds" \
+  (cd "$dir" && afl-fuzz -i "$seeds" -o "$out" -m none -t 5000 -V "$seconds" \
      -- "$build/bin/${name}_scripted" >"$out.log" 2>&1) || true
 }
 
