@@ -28,12 +28,13 @@ bool TableFits(long long rows, long long columns) {
   if (rows < 0 || columns < 0) return false;
   if (rows > std::numeric_limits<int>::max() || columns > std::numeric_limits<int>::max())
     return false;
-  // Computed so that it cannot overflow.
+  // Computed so that it cannot overflow. The columns must fit one row
+  // even when there are no rows: the table's print walks them all.
   long long budget = con::memory_budget();
   long long per_row = static_cast<long long>(sizeof(int*)) + kRowOverhead;
-  if (rows != 0 && columns > (budget / rows - per_row) / static_cast<long long>(sizeof(int)))
-    return false;
-  return rows == 0 || budget / rows >= per_row;
+  long long rows_counted = rows > 0 ? rows : 1;
+  if (budget / rows_counted < per_row) return false;
+  return columns <= (budget / rows_counted - per_row) / static_cast<long long>(sizeof(int));
 }
 
 int** AllocateTable() {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "budget.h"
+
 namespace {
 
 // A table built from rows of grades, with the sizes set to match.
@@ -145,14 +147,22 @@ TEST(TestGradesInput, EveryGradeFrom50To100) {
 }
 
 TEST(TableFits, RefusesNegativeUnrepresentableAndHugeTables) {
+  long long saved = con::memory_budget();
+  con::set_memory_budget(1 << 20);  // 1 MiB: each row costs 24 bytes and 4 a grade
   EXPECT_TRUE(TableFits(0, 0));
   EXPECT_TRUE(TableFits(10, 12));
-  EXPECT_TRUE(TableFits(1000, 1000));
+  EXPECT_TRUE(TableFits(100, 2000));
+  EXPECT_FALSE(TableFits(1000, 1000));
+  EXPECT_TRUE(TableFits(43690, 0)) << "row pointers alone: 43690 x 24 bytes";
+  EXPECT_FALSE(TableFits(43691, 0));
+  EXPECT_TRUE(TableFits(0, 262138)) << "the columns still fit one row";
+  EXPECT_FALSE(TableFits(0, 262139));
   EXPECT_FALSE(TableFits(-1, 3));
   EXPECT_FALSE(TableFits(3, -1));
   EXPECT_FALSE(TableFits(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
   EXPECT_FALSE(TableFits(std::numeric_limits<int>::max(), 1));
-  EXPECT_TRUE(TableFits(0, std::numeric_limits<int>::max())) << "no rows cost nothing";
+  EXPECT_FALSE(TableFits(0, std::numeric_limits<int>::max()));
+  con::set_memory_budget(saved);
 }
 
 }  // namespace
