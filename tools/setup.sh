@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing the suite needs, where it is missing:
 # apt-get on Debian or Ubuntu (through sudo when not root); elsewhere it
-# says what to install. Quiet when everything is there.
+# says what to install. Quiet when everything is there. Further needs
+# (PACKAGE:cmd:COMMAND or PACKAGE:file:PATH) may be given as arguments.
 set -euo pipefail
 
 # Debian package, and a file or command that shows it is installed.
@@ -11,8 +12,6 @@ needs=(
   "make:cmd:make"
   "libgtest-dev:file:/usr/include/gtest/gtest.h"
   "libasound2-dev:file:/usr/include/alsa/asoundlib.h"
-  "valgrind:cmd:valgrind"
-  "afl++:cmd:afl-fuzz"
 )
 for extra in "$@"; do needs+=("$extra"); done
 
