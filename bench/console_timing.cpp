@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "alsa_config.h"
+
 namespace {
 
 struct Run {
@@ -216,9 +218,8 @@ void measure_tones(const std::string& dir) {
   const int kCount = 10, kMs = 200;
   std::string raw = dir + "/tones.raw";
   std::string file_conf = dir + "/file.conf", none_conf = dir + "/none.conf";
-  write_file(file_conf, "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" + raw +
-                            "\"\n  format \"raw\"\n}\n");
-  write_file(none_conf, "pcm.!default { type hw; card 97 }\n");
+  write_file(file_conf, testing_support::alsa_file_device(raw));
+  write_file(none_conf, testing_support::kAlsaNoDevice);
   Run with_device, without;
   in_parallel({
       [&] {

@@ -21,18 +21,15 @@
 namespace con {
 namespace {
 
-bool g_output_closed = false;
-
 // Writes all of `data` to `fd`, through interruptions and short writes.
 // When the reader has gone away the program ends quietly, as a pipeline
 // expects.
 void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0 && !g_output_closed) {
+  while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      g_output_closed = true;  // EPIPE, EBADF and the like
-      backend::end_for_closed_output();
+      backend::end_for_closed_output();  // EPIPE, EBADF and the like
     }
     data += n;
     size -= static_cast<std::size_t>(n);

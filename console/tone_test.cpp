@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alsa_config.h"
 #include "process.h"
 #include "sound.h"
 
@@ -29,8 +30,7 @@ struct Scratch {
   // An ALSA configuration whose "default" device writes raw frames to a file.
   std::string file_device(const std::string& raw) const {
     std::string conf = dir + "/asound.conf";
-    std::ofstream(conf) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
-                        << raw << "\"\n  format \"raw\"\n}\n";
+    std::ofstream(conf) << ts::alsa_file_device(raw);
     return conf;
   }
 };
@@ -85,7 +85,7 @@ TEST(Tone, ReachesTheDeviceWithItsFrequencyAndLength) {
 TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
   Scratch scratch;
   std::string conf = scratch.dir + "/none.conf";
-  std::ofstream(conf) << "pcm.!default { type hw; card 97 }\n";
+  std::ofstream(conf) << ts::kAlsaNoDevice;
   ts::RunOptions options;
   options.env = {"ALSA_CONFIG_PATH=" + conf};
   ts::RunResult run = ts::run_program(TONE_PROBE, {"800", "150"}, options);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "alsa_config.h"
 #include "pty_session.h"
 
 namespace {
@@ -32,19 +33,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-bool is_raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
-
-// Waits until the terminal is raw (a key wait is on) or cooked again.
-bool raw_within(const ts::PtySession& session, bool raw, double seconds) {
-  auto start = std::chrono::steady_clock::now();
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-         seconds) {
-    if (is_raw(session.modes()) == raw) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 // An ALSA configuration whose "default" device takes the tones into a file,
 // so that a tone really plays through the sound library.
 struct SoundToFile {
@@ -53,8 +41,7 @@ struct SoundToFile {
     char tmpl[] = "/tmp/terminal_faults.XXXXXX";
     dir = mkdtemp(tmpl);
     conf = dir + "/asound.conf";
-    std::ofstream(conf) << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
-                        << dir << "/tones.raw\"\n  format \"raw\"\n}\n";
+    std::ofstream(conf) << ts::alsa_file_device(dir + "/tones.raw");
   }
   ~SoundToFile() {
     unlink((dir + "/tones.raw").c_str());
@@ -75,7 +62,7 @@ void markbook2_at_pause(ts::PtySession& session) {
   ASSERT_TRUE(session.wait_for("Manual(1) or Auto(0): ", 5));
   session.send("0\r");
   ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 10));
-  ASSERT_TRUE(raw_within(session, true, 2));
+  ASSERT_TRUE(session.wait_for_raw_mode(2));
 }
 
 // The short grade book in its first timed pause, after the title and the
@@ -97,7 +84,7 @@ void markbook_in_tone(ts::PtySession& session) {
 void linefind_at_getch(ts::PtySession& session) {
   for (int i = 0; i < 10; ++i) session.send("ab\r");
   session.send("b\r");
-  ASSERT_TRUE(raw_within(session, true, 10));
+  ASSERT_TRUE(session.wait_for_raw_mode(10));
 }
 
 struct SignalCase {
@@ -174,7 +161,7 @@ TEST(StopAndResume, KeyWaitGoesOnAfterCtrlZAndFg) {
 
   session.send("fg\r");
   ASSERT_TRUE(session.wait_for("[continued]", 5));
-  ASSERT_TRUE(raw_within(session, true, 5)) << "the key wait is raw again";
+  ASSERT_TRUE(session.wait_for_raw_mode(5)) << "the key wait is raw again";
   std::size_t resumed_at = session.output().size();
   session.send("x");
   ASSERT_TRUE(session.wait_for("[exit 0]", 5)) << session.output().substr(resumed_at);

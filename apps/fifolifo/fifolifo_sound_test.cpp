@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "alsa_config.h"
 #include "process.h"
 #include "pty_session.h"
 #include "wav.h"
@@ -59,9 +60,7 @@ class SoundFolder {
       floats[20] = 3;  // format code 3: IEEE float
       write_file(path_ + "/start.wav", floats);
     }
-    std::string config = with_device ? "pcm.!default { type file; slave.pcm { type null }; file \"" +
-                                           raw() + "\"; format \"raw\" }\n"
-                                     : "\n";
+    std::string config = with_device ? ts::alsa_file_device(raw()) : "\n";
     write_file(path_ + "/asound.conf", config);
   }
   ~SoundFolder() {
