@@ -1,20 +1,113 @@
 # The functions every folder of the suite builds with.
-include(CheckCXXSourceCompiles)
 
 # The programs' narrow literals hold Windows-1251 bytes, as on the console
-# they were written for: every letter is one char.
-set(SUITE_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP1251)
-set(CMAKE_REQUIRED_FLAGS "-finput-charset=UTF-8 -fexec-charset=CP1251")
-check_cxx_source_compiles([=[
+# they were written for: every letter is one char. The sources stay UTF-8.
+#
+# suite_cp1251(TARGET) gives a target such literals. g++ converts by itself
+# (-fexec-charset) and MSVC by its charset options. Any other compiler
+# (clang) keeps a literal's bytes as they stand in the source, so the
+# target's sources, and every header beside them, are converted to
+# Windows-1251 with iconv into ${CMAKE_BINARY_DIR}/cp1251/ and compiled
+# from there. A "#line" at the top of each copy names the original file, so
+# diagnostics and debug information point at the source a learner reads;
+# the copies are made again whenever an original changes.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(SUITE_CHARSET_MODE gnu)
+  set(SUITE_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP1251)
+elseif(MSVC)
+  set(SUITE_CHARSET_MODE msvc)
+  set(SUITE_CHARSET_FLAGS /source-charset:utf-8 /execution-charset:windows-1251)
+else()
+  set(SUITE_CHARSET_MODE convert)
+  set(SUITE_CHARSET_FLAGS -Wno-invalid-source-encoding)
+  find_program(SUITE_ICONV iconv)
+  if(NOT SUITE_ICONV)
+    message(FATAL_ERROR
+      "Building with ${CMAKE_CXX_COMPILER_ID} needs iconv, to convert the UTF-8 "
+      "sources to Windows-1251 (Debian/Ubuntu: it comes with libc-bin).")
+  endif()
+endif()
+set(SUITE_CP1251_DIR ${CMAKE_BINARY_DIR}/cp1251)
+
+# Writes the Windows-1251 copy of FILE (UTF-8) to COPY, only when it changed.
+function(suite_cp1251_copy file copy)
+  execute_process(COMMAND ${SUITE_ICONV} -f UTF-8 -t CP1251 ${file}
+                  OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${file} has text that Windows-1251 cannot hold: ${error}")
+  endif()
+  set(text "#line 1 \"${file}\"\n${text}")
+  set(old "")
+  if(EXISTS ${copy})
+    file(READ ${copy} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${copy} "${text}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+endfunction()
+
+# The path of FILE's copy under SUITE_CP1251_DIR, by its place in the tree.
+function(suite_cp1251_path file out)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${file})
+  set(${out} ${SUITE_CP1251_DIR}/${relative} PARENT_SCOPE)
+endfunction()
+
+function(suite_cp1251 target)
+  target_compile_options(${target} PRIVATE ${SUITE_CHARSET_FLAGS})
+  if(NOT SUITE_CHARSET_MODE STREQUAL "convert")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(converted)
+  foreach(source IN LISTS sources)
+    get_filename_component(file ${source} ABSOLUTE BASE_DIR ${source_dir})
+    string(FIND "${file}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(NOT in_build EQUAL 0 AND source MATCHES "\\.(c|cc|cpp|cxx)$")
+      suite_cp1251_path(${file} copy)
+      suite_cp1251_copy(${file} ${copy})
+      # A header included by its plain name is found beside the copy.
+      get_filename_component(dir ${file} DIRECTORY)
+      file(GLOB headers ${dir}/*.h)
+      foreach(header IN LISTS headers)
+        suite_cp1251_path(${header} header_copy)
+        suite_cp1251_copy(${header} ${header_copy})
+      endforeach()
+      list(APPEND converted ${copy})
+    else()
+      list(APPEND converted ${source})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${converted})
+endfunction()
+
+# A compiler that cannot give one byte per letter stops the build here.
+set(SUITE_CHARSET_PROBE ${CMAKE_BINARY_DIR}/CMakeFiles/cp1251_probe)
+file(WRITE ${SUITE_CHARSET_PROBE}/probe.cpp [=[
 static_assert(sizeof("Я") == 2 && static_cast<unsigned char>("Я"[0]) == 0xDF, "");
+static_assert(sizeof("Край") == 5, "");
 int main() { return 0; }
-]=] SUITE_COMPILER_HAS_CP1251)
-unset(CMAKE_REQUIRED_FLAGS)
+]=])
+set(probe_source ${SUITE_CHARSET_PROBE}/probe.cpp)
+if(SUITE_CHARSET_MODE STREQUAL "convert")
+  set(SUITE_ICONV_FOR_PROBE ${SUITE_ICONV})
+  set(probe_source ${SUITE_CHARSET_PROBE}/probe_cp1251.cpp)
+  execute_process(COMMAND ${SUITE_ICONV} -f UTF-8 -t CP1251 ${SUITE_CHARSET_PROBE}/probe.cpp
+                  OUTPUT_FILE ${probe_source})
+endif()
+string(REPLACE ";" " " probe_flags "${SUITE_CHARSET_FLAGS}")
+try_compile(SUITE_COMPILER_HAS_CP1251 ${SUITE_CHARSET_PROBE}/build
+            SOURCES ${probe_source}
+            COMPILE_DEFINITIONS ${probe_flags}
+            CXX_STANDARD 17
+            OUTPUT_VARIABLE probe_output)
 if(NOT SUITE_COMPILER_HAS_CP1251)
   message(FATAL_ERROR
-    "The compiler ${CMAKE_CXX_COMPILER} cannot compile UTF-8 sources into "
-    "Windows-1251 literals (-finput-charset=UTF-8 -fexec-charset=CP1251). "
-    "Use g++ built with iconv support (Debian/Ubuntu: apt-get install g++).")
+    "The compiler ${CMAKE_CXX_COMPILER} (${CMAKE_CXX_COMPILER_ID}) does not give "
+    "Windows-1251 narrow literals, one byte per letter, from the UTF-8 sources. "
+    "Use g++ built with iconv support, or clang with iconv installed "
+    "(Debian/Ubuntu: apt-get install g++ or clang).\n${probe_output}")
 endif()
 
 # Every transcript case also runs under valgrind's memcheck where valgrind
@@ -47,7 +140,7 @@ function(add_program NAME)
     endif()
     add_executable(${target} ${P_SOURCES})
     target_compile_definitions(${target} PRIVATE ${P_DEFINES})
-    target_compile_options(${target} PRIVATE ${SUITE_CHARSET_FLAGS})
+    suite_cp1251(${target})
     target_link_libraries(${target} PRIVATE console_common console_${variant} ${P_LIBS})
   endforeach()
   install(TARGETS ${NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -102,7 +195,8 @@ foreach(charset IN ITEMS cp1251 utf8)
   if(charset STREQUAL "utf8")
     target_compile_options(suite_gtest_pch_${charset} PRIVATE ${SUITE_TEST_OPTIONS})
   else()
-    target_compile_options(suite_gtest_pch_${charset} PRIVATE ${SUITE_CHARSET_FLAGS} ${SUITE_TEST_OPTIONS})
+    suite_cp1251(suite_gtest_pch_${charset})
+    target_compile_options(suite_gtest_pch_${charset} PRIVATE ${SUITE_TEST_OPTIONS})
   endif()
   target_link_libraries(suite_gtest_pch_${charset} PUBLIC GTest::gtest)
   target_precompile_headers(suite_gtest_pch_${charset} PRIVATE <gtest/gtest.h> <string> <vector>)
@@ -116,7 +210,8 @@ function(add_unit_test NAME)
     target_compile_options(${NAME} PRIVATE ${SUITE_TEST_OPTIONS})
   else()
     target_precompile_headers(${NAME} REUSE_FROM suite_gtest_pch_cp1251)
-    target_compile_options(${NAME} PRIVATE ${SUITE_CHARSET_FLAGS} ${SUITE_TEST_OPTIONS})
+    suite_cp1251(${NAME})
+    target_compile_options(${NAME} PRIVATE ${SUITE_TEST_OPTIONS})
   endif()
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
