@@ -1,5 +1,6 @@
 // Runs one whole-program transcript case:
-//   transcript [--valgrind VALGRIND] [--keeps-memory] PROGRAM CASE.in CASE.out
+//   transcript [--valgrind VALGRIND] [--keeps-memory] [--wrapper WORD]...
+//              PROGRAM CASE.in CASE.out
 // The program reads CASE.in (none when it does not exist) and must exit
 // with status 0 in time, write nothing to standard error, and write
 // exactly CASE.out (holes allowed, see expect.h). With TRANSCRIPT_SAVE set
@@ -7,7 +8,9 @@
 // With --valgrind the program runs under memcheck, whose findings (invalid
 // reads and writes, use of unset values, definite leaks unless the program
 // keeps its memory) fail the case; its own messages go to a file, so the
-// program's standard error is still checked as it stands.
+// program's standard error is still checked as it stands. The --wrapper
+// words, in order, start the program (an emulator such as wine or node, for
+// a cross-built program).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,17 +54,23 @@ std::string base_name(const std::string& path) {
 int main(int argc, char** argv) {
   bool keeps_memory = false;
   std::string valgrind;
+  std::vector<std::string> wrapper;
   int a = 1;
-  if (a + 1 < argc && std::strcmp(argv[a], "--valgrind") == 0) {
-    valgrind = argv[a + 1];
-    a += 2;
-  }
-  if (a < argc && std::strcmp(argv[a], "--keeps-memory") == 0) {
-    keeps_memory = true;
-    ++a;
+  for (; a < argc; ++a) {
+    if (a + 1 < argc && std::strcmp(argv[a], "--valgrind") == 0) {
+      valgrind = argv[++a];
+    } else if (a + 1 < argc && std::strcmp(argv[a], "--wrapper") == 0) {
+      wrapper.push_back(argv[++a]);
+    } else if (std::strcmp(argv[a], "--keeps-memory") == 0) {
+      keeps_memory = true;
+    } else {
+      break;
+    }
   }
   if (argc - a != 3) {
-    std::fprintf(stderr, "usage: transcript [--valgrind VALGRIND] [--keeps-memory] PROGRAM CASE.in CASE.out\n");
+    std::fprintf(stderr,
+                 "usage: transcript [--valgrind VALGRIND] [--keeps-memory] [--wrapper WORD]... "
+                 "PROGRAM CASE.in CASE.out\n");
     return 2;
   }
   std::string program = argv[a], input_path = argv[a + 1], expected_path = argv[a + 2];
@@ -93,6 +102,11 @@ int main(int argc, char** argv) {
     }
     run_args.push_back(program);
     options.time_limit_seconds = 100;
+  }
+  if (!wrapper.empty()) {
+    run_args.insert(run_args.begin(), run_path);
+    run_args.insert(run_args.begin(), wrapper.begin() + 1, wrapper.end());
+    run_path = wrapper.front();
   }
   ts::RunResult run = ts::run_program(run_path, run_args, options);
   std::string memcheck_report;
