@@ -1,8 +1,8 @@
 #include "sound_path.h"
 
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform.h"
 
 namespace con {
 namespace {
@@ -10,13 +10,6 @@ namespace {
 bool is_file(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string running_program() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  return std::string(path, static_cast<std::size_t>(n));
 }
 
 }  // namespace
