@@ -145,6 +145,9 @@ HANDLE pump_through(int fd, LPTHREAD_START_ROUTINE pump, HANDLE* thread) {
 void install() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  // Binary on a console too: the bytes reach it as they stand, and the
+  // console shows them in its code page (a console ends a line at "\n").
+  if (usable(out) && is_console(out)) _setmode(1, _O_BINARY);
   if (usable(out) && !is_console(out) && (g_real_out = own_copy(out)) != nullptr) {
     HANDLE thread = nullptr;
     g_out_pipe = pump_through(1, pump_out, &thread);
