@@ -13,9 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# One .exe with no DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
 # Wine with its own prefix in the build folder and its notes off standard
 # error; no prompt to install its .NET and HTML engines.
 find_program(SUITE_WINE wine)
