@@ -20,8 +20,8 @@
 //   sample_session [options] --svg FILE [--shot-text TEXT] [--shot N] PROGRAM
 //       draws the window at one moment as an SVG picture: the moments are
 //       every wait for input and every pause in the output of a quarter
-//       second; the N-th of those whose screen shows TEXT (default: the
-//       last one, -1; 1 is the first)
+//       second (the end only when there was none); the N-th of those whose
+//       screen shows TEXT (default: the last one, -1; 1 is the first)
 //
 // The begin comment may name, after "varies:", the kinds of text that
 // change from run to run; they are compared by kind only: addresses (0x
@@ -250,8 +250,12 @@ Session run_session(const Options& options, const std::vector<std::string>& type
     if (poll(&watch, 1, 20) <= 0) break;
     take_in();
   }
-  changed = true;
-  moment();
+  // The end as a moment only for a program that never waited nor paused:
+  // at its end it has given the window its own colours back.
+  if (session.moments.empty()) {
+    changed = true;
+    moment();
+  }
   drain(err_pipe[0], session.err);
   close(err_pipe[0]);
   if (slave >= 0) close(slave);
