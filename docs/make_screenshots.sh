@@ -10,7 +10,7 @@
 # (set by the program's colour command) in every cell of default colours,
 # and the title above (docs/sample_session --svg, then rsvg-convert).
 # Installs rsvg-convert and the DejaVu fonts where they are missing. The
-# programs take their real time; they run side by side (about 40 s).
+# programs take their real time; they run side by side (under a minute).
 # NO_BUILD=1 takes the programs as they are in the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
