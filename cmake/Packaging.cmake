@@ -2,22 +2,68 @@
 # top-level CMakeLists.txt, when every program has been added.
 
 # add_program installs the programs to bin; beside them go the sound file
-# that fifolifo plays and a manual page per program.
+# that fifolifo plays, a manual page per program (compressed, as Debian
+# wants them), the program pages with their screenshots and an application
+# menu entry per program that opens it in a terminal.
 set(SUITE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/console-lessons)
+set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/console-lessons)
 if(EXISTS ${CMAKE_SOURCE_DIR}/apps/fifolifo/start.wav)
   install(FILES ${CMAKE_SOURCE_DIR}/apps/fifolifo/start.wav DESTINATION ${SUITE_DATA_DIR})
 endif()
+find_program(SUITE_GZIP gzip REQUIRED)
+set(package_files)
+# suite_gzip(SOURCE OUTPUT): OUTPUT made from SOURCE by gzip -9n (no name
+# nor time stamp inside, so that the package builds the same every time).
+function(suite_gzip source output)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${SUITE_GZIP} -9nc ${source} > ${output}
+                     DEPENDS ${source} VERBATIM)
+endfunction()
+set(staging ${CMAKE_BINARY_DIR}/package-files)
+file(MAKE_DIRECTORY ${staging}/man ${staging}/applications)
 get_property(suite_programs GLOBAL PROPERTY SUITE_PROGRAMS)
 foreach(name IN LISTS suite_programs)
   if(EXISTS ${CMAKE_SOURCE_DIR}/man/${name}.1)
-    install(FILES ${CMAKE_SOURCE_DIR}/man/${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    suite_gzip(${CMAKE_SOURCE_DIR}/man/${name}.1 ${staging}/man/${name}.1.gz)
+    list(APPEND package_files ${staging}/man/${name}.1.gz)
+    install(FILES ${staging}/man/${name}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  set(page ${CMAKE_SOURCE_DIR}/docs/${name}.md)
+  if(EXISTS ${page})
+    install(FILES ${page} DESTINATION ${SUITE_DOC_DIR})
+    # The page's heading, "# NAME: what it is", names the menu entry.
+    file(STRINGS ${page} heading LIMIT_COUNT 1 REGEX "^# ")
+    string(REGEX REPLACE "^# [^:]*: *" "" what "${heading}")
+    set(DESKTOP_NAME "${name}: ${what}")
+    set(DESKTOP_COMMENT "Console lesson: ${what}")
+    set(DESKTOP_EXEC ${name})
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/lesson.desktop.in
+                   ${staging}/applications/console-lessons-${name}.desktop @ONLY)
+    install(FILES ${staging}/applications/console-lessons-${name}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  endif()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/screenshots/${name}.png)
+    install(FILES ${CMAKE_SOURCE_DIR}/docs/screenshots/${name}.png
+            DESTINATION ${SUITE_DOC_DIR}/screenshots)
   endif()
 endforeach()
+foreach(index IN ITEMS README.md README.bg.md)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/${index})
+    install(FILES ${CMAKE_SOURCE_DIR}/docs/${index} DESTINATION ${SUITE_DOC_DIR})
+  endif()
+endforeach()
+suite_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog ${staging}/changelog.gz)
+list(APPEND package_files ${staging}/changelog.gz)
+install(FILES ${staging}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${SUITE_DOC_DIR})
+add_custom_target(package_files ALL DEPENDS ${package_files})
 
 # cpack -G DEB in the build folder makes the package.
 set(CPACK_PACKAGE_NAME console-lessons)
 set(CPACK_PACKAGE_VERSION 1.0.0)
-set(CPACK_PACKAGE_CONTACT "Console lessons team <console-lessons@localhost>")
+set(CPACK_PACKAGE_CONTACT "Console Lessons Maintainers <maintainers@console-lessons.org>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/console-lessons/console-lessons)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Interactive console programs that teach C and C++ basics")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -40,3 +86,13 @@ else()
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+# The package checked as Debian checks it, where lintian is installed (the
+# test command installs it); not for a sanitized build, which is never
+# packaged.
+find_program(SUITE_LINTIAN lintian)
+if(SUITE_LINTIAN AND NOT SANITIZE)
+  add_test(NAME package.lintian
+           COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${SUITE_LINTIAN})
+  set_tests_properties(package.lintian PROPERTIES LABELS package TIMEOUT 600)
+endif()

@@ -3,14 +3,12 @@
 #
 # Makes the sample sessions of the program pages again (docs/NAME.md; all
 # of them without names): each program, as built in build/ (BUILD=folder to
-# use another), runs from its own folder with docs/input/NAME.in typed at
-# its prompts, and what it prints goes into its page. These are the
-# terminal builds, so their pauses and tones take their real time (the
-# grade book about half a minute); they run side by side.
-#
-# Afterwards every page is checked as the tests check it, against the
-# program's scripted twin, so a sample that the tests would refuse is not
-# left behind.
+# use another), runs from its own folder in a pseudo-terminal with
+# docs/input/NAME.in typed at its prompts, and its screens, as a model of
+# the terminal shows them, go into its page (docs/sample_session.cpp says
+# how). Pauses and tones take their real time (the grade book about half a
+# minute); the programs run side by side. The tests check the pages the
+# same way: ctest -L docs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -30,7 +28,7 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 targets=(sample_session)
-for name in "${names[@]}"; do targets+=("$name" "${name}_scripted"); done
+for name in "${names[@]}"; do targets+=("$name"); done
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >"$build/make_samples.log" 2>&1 || {
   cat "$build/make_samples.log"
   exit 1
@@ -43,8 +41,6 @@ one() {
   [ -n "$folder" ] || { echo "$page: no folder in its sample comment"; return 1; }
   [ -f "docs/input/$name.in" ] && input=(--input "$top/docs/input/$name.in")
   "$tool" --dir "$top/$folder" "${input[@]}" --write "$top/$page" "$build/bin/$name" &&
-    "$tool" --dir "$top/$folder" "${input[@]}" --strip-markers --time-limit 20 \
-      --check "$top/$page" "$build/bin/${name}_scripted" &&
     echo "  $name"
 }
 export -f one

@@ -1,12 +1,14 @@
-// Sample sessions for the documentation: a program of the suite run with
-// typed answers, written down as a learner sees it at a terminal, every
-// answer just after the prompt it answers and followed by its line end.
+// Sample sessions and screenshots for the documentation: a program of the
+// suite run in a pseudo-terminal with typed answers, its output fed to a
+// model of the terminal's screen, and the screen written down as the
+// learner sees it: every screen that a clear wiped away, then the screen
+// at the end.
 //
-// The program's standard input is a pipe that gets one typed line at a
-// time, and only when the program waits for it: blocked in read() on its
-// standard input with nothing left in the pipe. The console layer flushes
-// all output before every read, so what it printed up to then is the
-// screen at that prompt.
+// An answer is typed only when the program waits for it: blocked in read()
+// on the terminal with nothing typed left unread. At a line prompt the
+// next line of the input file is typed with Enter (the terminal echoes
+// it); when the lines have run out, Ctrl+D ends the input. At a key wait
+// (the terminal in raw mode) Enter is pressed, and no line is used.
 //
 //   sample_session [options] PROGRAM            prints the session
 //   sample_session [options] --write DOC PROGRAM
@@ -15,6 +17,11 @@
 //   sample_session [options] --check DOC PROGRAM
 //       runs it again and compares the session with that block: exit 1 and
 //       the first line that differs when they do not agree
+//   sample_session [options] --svg FILE [--shot-text TEXT] [--shot N] PROGRAM
+//       draws the window at one moment as an SVG picture: the moments are
+//       every wait for input and every pause in the output of a quarter
+//       second (the end only when there was none); the N-th of those whose
+//       screen shows TEXT (default: the last one, -1; 1 is the first)
 //
 // The begin comment may name, after "varies:", the kinds of text that
 // change from run to run; they are compared by kind only: addresses (0x
@@ -24,18 +31,22 @@
 // Options:
 //   --input FILE     the typed lines (none: nothing is typed)
 //   --dir DIR        where the program runs (its own files are there)
-//   --strip-markers  drops the markers of the scripted console backend
-//                    ({Sleep 3000}, {cls}, ...): what is left is the text
-//                    the terminal build prints when its output is a pipe
+//   --columns N, --rows N  the terminal's size (default 80 x 25, the
+//                    console window the programs were written for)
 //   --time-limit S   seconds before the run counts as hung (default 120)
 //   --keeps-memory   the program keeps memory to its end on purpose: the
 //                    leak checker of a sanitized build is off for it
+//
+// The program gets an ALSA configuration without a sound device, so its
+// tones are the terminal's bell and a silent wait of their length.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -49,6 +60,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_model.h"
+
 namespace {
 
 struct Options {
@@ -56,16 +69,20 @@ struct Options {
   std::string directory;
   std::string check_doc;
   std::string write_doc;
+  std::string svg_file;
+  std::string shot_text;
+  int shot = -1;
   std::string program;
-  bool strip_markers = false;
+  int columns = 80, rows = 25;
   bool keeps_memory = false;
   double time_limit = 120;
 };
 
 struct Session {
-  std::string text;    // what the learner sees, answers included
-  std::string err;     // standard error (must stay empty)
-  int status = -1;     // exit status, -1 when it did not exit normally
+  std::vector<docs::Snapshot> screens;  // each wiped by a clear, then the last one
+  std::vector<docs::Snapshot> moments;  // at each wait and each pause in the output
+  std::string err;                      // standard error (must stay empty)
+  int status = -1;                      // exit status, -1 when it did not exit normally
   bool timed_out = false;
 };
 
@@ -92,19 +109,25 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-// Whether the process waits in read() on its standard input. The kernel
-// reports the system call only while the process is blocked in it.
+// Whether the process sleeps in read() on its standard input. The kernel
+// also reports the system call of a process that was preempted inside it,
+// just after it took its input: such a process is running (state R), not
+// sleeping (S).
 bool waits_for_input(pid_t pid) {
-  std::string state;
-  if (!read_file("/proc/" + std::to_string(pid) + "/syscall", state)) return false;
-  std::istringstream fields(state);
+  std::string call, stat;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (!read_file(proc + "/syscall", call) || !read_file(proc + "/stat", stat)) return false;
+  std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
+    return false;
+  std::istringstream fields(call);
   std::string number, first_argument;
   fields >> number >> first_argument;
   return number == std::to_string(SYS_read) && first_argument == "0x0";
 }
 
-// Everything the pipe holds now, without waiting.
-void drain(int fd, std::string& into) {
+// Everything `fd` holds now, without waiting; false once it is closed.
+bool drain(int fd, std::string& into) {
   char buffer[4096];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -113,22 +136,39 @@ void drain(int fd, std::string& into) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    return;  // empty for now (EAGAIN) or closed
+    return n < 0 && errno == EAGAIN;  // EIO: the terminal's other end is closed
   }
+}
+
+void type(int master, const std::string& keys) {
+  ssize_t written = write(master, keys.data(), keys.size());
+  (void)written;
 }
 
 Session run_session(const Options& options, const std::vector<std::string>& typed) {
   Session session;
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return session;
-  pid_t pid = fork();
+  char alsa_path[] = "/tmp/sample-alsa-XXXXXX";
+  int alsa_fd = mkstemp(alsa_path);
+  if (alsa_fd < 0) return session;
+  const std::string no_device = "pcm.!default { type hw; card 97 }\n";
+  if (write(alsa_fd, no_device.data(), no_device.size()) < 0) return session;
+  close(alsa_fd);
+  int err_pipe[2];
+  if (pipe(err_pipe) != 0) return session;
+
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return session;
   if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-      close(fd);
+    close(err_pipe[0]);
+    close(err_pipe[1]);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+    setenv("ALSA_CONFIG_PATH", alsa_path, 1);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     std::string asan = "detect_leaks=";
     asan += options.keeps_memory ? "0" : "1";
@@ -137,58 +177,92 @@ Session run_session(const Options& options, const std::vector<std::string>& type
     execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // in_pipe[0] stays open here too: it tells how much typed text the
-  // program has not read yet.
-  close(out_pipe[1]);
   close(err_pipe[1]);
-  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  // The terminal's own end, to see how much typed text is still unread
+  // and whether a key wait has switched off line editing.
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  fcntl(master, F_SETFL, O_NONBLOCK);
   fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
-  signal(SIGPIPE, SIG_IGN);
 
+  docs::ScreenModel screen(options.columns, options.rows);
   std::size_t next = 0;
-  bool input_open = true;
   int status = 0;
-  bool ended = false;
+  bool open_end = true;
+  double last_output = now_seconds();
+  bool changed = false;  // output since the last moment
   const double deadline = now_seconds() + options.time_limit;
-  while (!ended) {
-    pollfd watch[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    poll(watch, 2, 2);
-    drain(out_pipe[0], session.text);
-    drain(err_pipe[0], session.err);
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      ended = true;
-      break;
+  auto take_in = [&]() {
+    std::string bytes;
+    open_end = drain(master, bytes) && open_end;
+    if (!bytes.empty()) {
+      screen.feed(bytes);
+      last_output = now_seconds();
+      changed = true;
     }
+  };
+  auto moment = [&]() {
+    if (changed) session.moments.push_back(screen.snapshot());
+    changed = false;
+  };
+  for (;;) {
+    pollfd watch[2] = {{master, POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    poll(watch, 2, 5);
+    take_in();
+    drain(err_pipe[0], session.err);
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
     if (now_seconds() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       session.timed_out = true;
-      ended = true;
       break;
     }
-    if (!input_open) continue;
     int unread = 0;
-    if (ioctl(in_pipe[0], FIONREAD, &unread) != 0 || unread > 0) continue;
-    if (!waits_for_input(pid)) continue;
-    // It waits, and everything it printed before the read is in the pipe.
-    drain(out_pipe[0], session.text);
-    if (next < typed.size()) {
-      std::string line = typed[next++] + "\n";
-      session.text += line;  // the terminal's echo
-      ssize_t written = write(in_pipe[1], line.data(), line.size());
-      (void)written;
+    if (slave < 0 || ioctl(slave, FIONREAD, &unread) != 0 || unread > 0) continue;
+    if (!waits_for_input(pid)) {
+      if (now_seconds() - last_output > 0.25) moment();
+      continue;
+    }
+    // Still so a little later, with nothing more written: it waits.
+    poll(watch, 1, 10);
+    take_in();
+    if (!waits_for_input(pid) || now_seconds() - last_output < 0.01) continue;
+    // It waits, and everything it wrote before the read is on its way.
+    take_in();
+    moment();
+    termios modes{};
+    bool line_prompt = tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+    if (!line_prompt) {
+      type(master, "\r");
+    } else if (next < typed.size()) {
+      type(master, typed[next++] + "\r");
     } else {
-      close(in_pipe[1]);  // end of input
-      input_open = false;
+      type(master, "\x04");  // Ctrl+D: the end of the input
+    }
+    // Until the program has taken the keys, it may still seem to wait.
+    for (int i = 0; i < 200 && ioctl(slave, FIONREAD, &unread) == 0 && unread > 0; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      poll(watch, 1, 5);
+      take_in();
     }
   }
-  if (input_open) close(in_pipe[1]);
-  close(in_pipe[0]);
-  drain(out_pipe[0], session.text);
+  for (int i = 0; i < 100 && open_end; ++i) {  // what it wrote last
+    pollfd watch{master, POLLIN, 0};
+    if (poll(&watch, 1, 20) <= 0) break;
+    take_in();
+  }
+  // The end as a moment only for a program that never waited nor paused:
+  // at its end it has given the window its own colours back.
+  if (session.moments.empty()) {
+    changed = true;
+    moment();
+  }
   drain(err_pipe[0], session.err);
-  close(out_pipe[0]);
   close(err_pipe[0]);
+  if (slave >= 0) close(slave);
+  close(master);
+  unlink(alsa_path);
+  session.screens = screen.cleared();
+  session.screens.push_back(screen.snapshot());
   if (!session.timed_out && WIFEXITED(status)) session.status = WEXITSTATUS(status);
   return session;
 }
@@ -197,31 +271,89 @@ bool starts_with(const std::string& text, std::size_t at, const std::string& wor
   return text.compare(at, word.size(), word) == 0;
 }
 
-// Drops every marker of the scripted backend: "{" and the name of a console
-// operation, its arguments, "}" on the same line.
-std::string strip_markers(const std::string& text) {
-  static const char* const kNames[] = {"attr", "goto", "codepage", "title", "Beep",
-                                       "Sleep", "PlaySound", "getch", "system", "cls",
-                                       "color", "pause", "chcp", "mode", "locale"};
+// The session as text: every screen in turn under a line that says which
+// it is; screens alike in their text are shown once.
+std::string session_text(const std::vector<docs::Snapshot>& screens) {
+  if (screens.size() == 1) return screens[0].text();
   std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '{') {
-      std::size_t close = text.find_first_of("}\n", i);
-      bool marker = false;
-      if (close != std::string::npos && text[close] == '}') {
-        for (const char* name : kNames) {
-          std::size_t end = i + 1 + std::strlen(name);
-          if (starts_with(text, i + 1, name) && (end == close || text[end] == ' ')) marker = true;
-        }
-      }
-      if (marker) {
-        i = close + 1;
-        continue;
-      }
+  for (std::size_t i = 0; i < screens.size();) {
+    std::size_t same = i + 1;
+    while (same < screens.size() && screens[same].text() == screens[i].text()) ++same;
+    std::string head = "──── screen " + std::to_string(i + 1);
+    if (same - i > 1) head += " to " + std::to_string(same);
+    if (same == screens.size()) {
+      head += ", at the end";
+    } else {
+      head += same - i > 1 ? ", the same text each time, each cleared away" : ", cleared away";
     }
-    out += text[i++];
+    out += (i == 0 ? "" : "\n") + head + " ────\n" + screens[i].text();
+    i = same;
   }
   return out;
+}
+
+const char* const kPalette[16] = {
+    "#000000", "#800000", "#008000", "#808000", "#000080", "#800080", "#008080", "#C0C0C0",
+    "#808080", "#FF0000", "#00FF00", "#FFFF00", "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"};
+
+std::string xml_escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+// The window as a picture: every cell in its colours, where a cell has the
+// default colours those of the window (OSC 10/11) or else the terminal's
+// own, light grey on black; above it a bar with the title.
+std::string svg(const docs::Snapshot& shot) {
+  const std::string fg = shot.window_fg.empty() ? "#C0C0C0" : shot.window_fg;
+  const std::string bg = shot.window_bg.empty() ? "#000000" : shot.window_bg;
+  auto colour = [](int index, const std::string& fallback) {
+    return index >= 0 && index < 16 ? std::string(kPalette[index]) : fallback;
+  };
+  const int rows = static_cast<int>(shot.window.size());
+  const int columns = rows > 0 ? static_cast<int>(shot.window[0].size()) : 0;
+  const int cw = 10, ch = 20, bar = 28, pad = 8;
+  const int width = columns * cw + 2 * pad, height = bar + rows * ch + 2 * pad;
+  std::ostringstream out;
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#3C3C3C\"/>\n"
+      << "<text x=\"" << width / 2 << "\" y=\"19\" text-anchor=\"middle\" "
+      << "font-family=\"DejaVu Sans\" font-size=\"13\" fill=\"#E0E0E0\">"
+      << xml_escape(shot.title) << "</text>\n"
+      << "<rect x=\"0\" y=\"" << bar << "\" width=\"" << width << "\" height=\"" << height - bar
+      << "\" fill=\"" << bg << "\"/>\n";
+  for (int r = 0; r < rows; ++r) {
+    const docs::Row& row = shot.window[r];
+    const int y = bar + pad + r * ch;
+    for (int c = 0; c < columns;) {  // backgrounds, one rectangle per run of a colour
+      int start = c;
+      std::string cell_bg = colour(row[c].bg, bg);
+      while (c < columns && colour(row[c].bg, bg) == cell_bg) ++c;
+      // The padding takes the colour of the cells at the window's edges.
+      int x0 = pad + start * cw, x1 = pad + c * cw;
+      if (start == 0) x0 = 0;
+      if (c == columns) x1 = width;
+      out << "<rect x=\"" << x0 << "\" y=\"" << y << "\" width=\"" << x1 - x0 << "\" height=\""
+          << ch << "\" fill=\"" << cell_bg << "\"/>\n";
+    }
+    for (int c = 0; c < columns; ++c) {
+      const docs::Cell& cell = row[c];
+      if (cell.glyph == " ") continue;
+      out << "<text x=\"" << pad + c * cw << "\" y=\"" << y + 15
+          << "\" font-family=\"DejaVu Sans Mono\" font-size=\"16\""
+          << (cell.bold ? " font-weight=\"bold\"" : "") << " fill=\"" << colour(cell.fg, fg)
+          << "\">" << xml_escape(cell.glyph) << "</text>\n";
+    }
+  }
+  out << "</svg>\n";
+  return out.str();
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -243,12 +375,13 @@ std::size_t address_at(const std::string& text, std::size_t at) {
 
 // A card's name with the blanks of its field around it, such as
 // "  Ace of Spades  ". Its length from `at`, or 0.
-std::size_t card_at(const std::string& text, std::size_t at) {
+std::size_t card_at(const std::string& text, std::size_t at, bool after_mask) {
   static const char* const kFaces[] = {"Ace",  "Deuce", "Three", "Four", "Five",
                                        "Six",  "Seven", "Eight", "Nine", "Ten",
                                        "Jack", "Queen", "King"};
   static const char* const kSuits[] = {"Hearts", "Diamonds", "Clubs", "Spades"};
-  if (at > 0 && text[at - 1] == ' ') return 0;  // the blanks before belong to it
+  // The blanks before belong to it, unless the card before took them.
+  if (at > 0 && text[at - 1] == ' ' && !after_mask) return 0;
   std::size_t i = at;
   while (i < text.size() && text[i] == ' ') ++i;
   for (const char* face : kFaces) {
@@ -272,15 +405,19 @@ std::string mask(const std::string& text, const std::vector<std::string>& varies
     cards = cards || kind == "cards";
   }
   std::string out;
+  bool after_mask = false;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = 0;
     if (addresses && (length = address_at(text, i)) > 0) {
       out += "<address>";
-    } else if (cards && (length = card_at(text, i)) > 0) {
+      after_mask = true;
+    } else if (cards && (length = card_at(text, i, after_mask)) > 0) {
       out += "<card>";
+      after_mask = true;
     } else {
       out += text[i];
       length = 1;
+      after_mask = false;
     }
     i += length;
   }
@@ -342,6 +479,7 @@ std::string trim_final_line_ends(std::string text) {
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    std::string number;
     auto value = [&](std::string& into) {
       if (i + 1 >= argc) return false;
       into = argv[++i];
@@ -353,23 +491,29 @@ bool parse(int argc, char** argv, Options& options) {
       if (!value(options.directory)) return false;
     } else if (arg == "--check") {
       if (!value(options.check_doc)) return false;
-    } else if (arg == "--keeps-memory") {
-      options.keeps_memory = true;
-    } else if (arg == "--strip-markers") {
-      options.strip_markers = true;
     } else if (arg == "--write") {
       if (!value(options.write_doc)) return false;
+    } else if (arg == "--svg") {
+      if (!value(options.svg_file)) return false;
+    } else if (arg == "--shot-text") {
+      if (!value(options.shot_text)) return false;
+    } else if (arg == "--keeps-memory") {
+      options.keeps_memory = true;
+    } else if (arg == "--shot" || arg == "--columns" || arg == "--rows") {
+      if (!value(number)) return false;
+      int n = std::atoi(number.c_str());
+      (arg == "--shot" ? options.shot : arg == "--columns" ? options.columns : options.rows) = n;
     } else if (arg == "--time-limit") {
-      std::string seconds;
-      if (!value(seconds)) return false;
-      options.time_limit = std::atof(seconds.c_str());
+      if (!value(number)) return false;
+      options.time_limit = std::atof(number.c_str());
     } else if (options.program.empty() && arg.rfind("--", 0) != 0) {
       options.program = arg;
     } else {
       return false;
     }
   }
-  return !options.program.empty();
+  return !options.program.empty() && options.columns > 0 && options.columns <= 500 &&
+         options.rows > 0 && options.rows <= 500 && options.shot != 0;
 }
 
 }  // namespace
@@ -377,8 +521,10 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::cerr << "usage: sample_session [--input FILE] [--dir DIR] [--strip-markers] [--keeps-memory]\n"
-                 "         [--time-limit S] [--write DOC | --check DOC] PROGRAM\n";
+    std::cerr << "usage: sample_session [--input FILE] [--dir DIR] [--columns N] [--rows N]\n"
+                 "         [--keeps-memory] [--time-limit S]\n"
+                 "         [--write DOC | --check DOC | --svg FILE [--shot-text TEXT] [--shot N]]"
+                 " PROGRAM\n";
     return 2;
   }
   // The program is started after the change of folder.
@@ -397,7 +543,6 @@ int main(int argc, char** argv) {
   }
 
   Session session = run_session(options, typed);
-  if (options.strip_markers) session.text = strip_markers(session.text);
   if (session.timed_out || session.status != 0 || !session.err.empty()) {
     std::cerr << options.program << ": "
               << (session.timed_out ? "did not end in time"
@@ -405,9 +550,26 @@ int main(int argc, char** argv) {
               << (session.err.empty() ? "" : ", standard error:\n" + session.err) << "\n";
     return 1;
   }
+  const std::string text = session_text(session.screens);
+
+  if (!options.svg_file.empty()) {
+    std::vector<const docs::Snapshot*> showing;
+    for (const docs::Snapshot& m : session.moments)
+      if (m.text().find(options.shot_text) != std::string::npos) showing.push_back(&m);
+    int count = static_cast<int>(showing.size());
+    int index = options.shot > 0 ? options.shot - 1 : count + options.shot;
+    if (index < 0 || index >= count) {
+      std::cerr << options.program << ": " << count << " moments show \"" << options.shot_text
+                << "\", none is number " << options.shot << "\n";
+      return 1;
+    }
+    std::ofstream out(options.svg_file, std::ios::binary | std::ios::trunc);
+    out << svg(*showing[index]);
+    return out.good() ? 0 : 1;
+  }
 
   if (options.check_doc.empty() && options.write_doc.empty()) {
-    std::cout << session.text;
+    std::cout << text;
     return 0;
   }
 
@@ -421,7 +583,6 @@ int main(int argc, char** argv) {
   }
 
   if (!options.write_doc.empty()) {
-    std::string text = trim_final_line_ends(session.text) + "\n";
     if (text.find("\n```") != std::string::npos || text.rfind("```", 0) == 0) {
       std::cerr << doc_path << ": the session holds a fence line and cannot be shown\n";
       return 1;
@@ -434,16 +595,15 @@ int main(int argc, char** argv) {
 
   std::string sample = doc.substr(block.from, block.to - block.from);
   std::vector<std::string> want = split_lines(mask(trim_final_line_ends(sample), block.varies));
-  std::vector<std::string> got =
-      split_lines(mask(trim_final_line_ends(session.text), block.varies));
+  std::vector<std::string> got = split_lines(mask(trim_final_line_ends(text), block.varies));
   for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
     const std::string* w = i < want.size() ? &want[i] : nullptr;
     const std::string* g = i < got.size() ? &got[i] : nullptr;
     if (w != nullptr && g != nullptr && *w == *g) continue;
-    std::cerr << doc_path << ": the sample no longer matches what " << options.program
-              << " prints, from line " << i + 1 << "\n"
+    std::cerr << doc_path << ": the sample no longer matches the screens of " << options.program
+              << ", from line " << i + 1 << "\n"
               << "  sample:  " << (w ? "\"" + *w + "\"" : "(nothing more)") << "\n"
-              << "  printed: " << (g ? "\"" + *g + "\"" : "(nothing more)") << "\n"
+              << "  screen:  " << (g ? "\"" + *g + "\"" : "(nothing more)") << "\n"
               << "If the change is meant, make the samples again: docs/make_samples.sh\n";
     return 1;
   }
