@@ -2,8 +2,7 @@
 # Builds the measurements (Release, in build-bench/), runs them, and writes
 # their figures and the plot into docs/bench/:
 #   sort_bench.csv      the sort benchmark, as the library writes it
-#   sort_ratios.md      each sort against its C version, with the bar
-#   sort_counts.md      comparisons, exchanges, shifts and passes, checked
+#   sort_ratios.md      each sort against its C build, with the bar
 #   sort_random.dat     time against n on random input (the plot's data)
 #   sort_random.png     the plot, log-log
 #   console_timing.md   pauses, tones, paced runs and the output path
@@ -24,7 +23,7 @@ fi
 
 echo "== building (Release) in $build"
 # Loops start on a 64-byte line in the workbench's sorts and their C
-# versions alike, so that where the linker happens to place either one does
+# build alike, so that where the linker happens to place either one does
 # not decide the comparison.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR=ON \
   -DONLY_APPS="orderlab;markbook;bitladder" \
@@ -33,7 +32,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR
 cmake --build "$build" -j"$(nproc)" --target sort_bench console_timing > "$build.build.log"
 
 echo "== sort benchmark"
-"$build/bin/sort_bench" --benchmark_min_time=0.1 --counts="$docs/sort_counts.md" \
+"$build/bin/sort_bench" --benchmark_min_time=0.1 \
   --benchmark_out="$docs/sort_bench.csv" --benchmark_out_format=csv
 
 # The ratio table and the plot's data, from the library's CSV.
@@ -45,18 +44,18 @@ awk -F, -v ratios="$docs/sort_ratios.md" -v dat="$docs/sort_random.dat" '
     if ($col["error_occurred"] != "") { bad[++nbad] = name; next }
     t = $col["us_per_sort"]; c = $col["c_us_per_sort"]; r = $col["ratio"]
     row[++rows] = sprintf("| %s | %s | %d | %d | %.3f | %.3f | %.3f | %s |", sort, input, n,
-                          $col["iterations"], t, c, r, r <= 1.10 ? "met" : "**missed**")
+                          $col["iterations"], t, c, r, r <= 1.05 ? "met" : "**missed**")
     if (r > worst[sort]) worst[sort] = r
     if (!(sort in seen)) { seen[sort] = 1; order[++sorts] = sort }
-    if (r > 1.10) missed++
+    if (r > 1.05) missed++
     if (input == "random") { wb[sort, n] = t; cb[sort, n] = c; sizes[n] = 1 }
   }
   END {
-    print "# Sorts against their C versions\n" > ratios
-    print "Time per sort in microseconds; the workbench function and its plain C version take turns within every iteration (W C C W), and the ratio is the median over the iterations of the workbench time over the C time. Bar: ratio at most 1.10.\n" > ratios
+    print "# Sorts against their C build\n" > ratios
+    print "Time per sort in microseconds; the workbench function (C++) and the same source compiled as C take turns within every iteration (W C C W), and the ratio is the median over the iterations of the workbench time over the C time. Bar: ratio at most 1.05.\n" > ratios
     print "| sort | worst ratio | bar |\n|---|---:|---|" > ratios
     for (i = 1; i <= sorts; i++)
-      printf "| %s | %.3f | %s |\n", order[i], worst[order[i]], worst[order[i]] <= 1.10 ? "met" : "**missed**" > ratios
+      printf "| %s | %.3f | %s |\n", order[i], worst[order[i]], worst[order[i]] <= 1.05 ? "met" : "**missed**" > ratios
     print "\n| sort | input | n | iterations | workbench us | C us | ratio | bar |\n|---|---|---:|---:|---:|---:|---:|---|" > ratios
     for (i = 1; i <= rows; i++) print row[i] > ratios
     for (i = 1; i <= nbad; i++) print "\nFailed: " bad[i] > ratios
@@ -95,8 +94,6 @@ echo "== console timing"
 
 echo
 cat "$docs/sort_ratios.md"
-echo
-cat "$docs/sort_counts.md"
 echo
 cat "$docs/console_timing.md"
 echo

@@ -119,6 +119,7 @@ function(add_unit_test NAME)
     target_compile_options(${NAME} PRIVATE ${SUITE_CHARSET_FLAGS} ${SUITE_TEST_OPTIONS})
   endif()
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing)  # test_helpers.h
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES LABELS unit TIMEOUT 300)

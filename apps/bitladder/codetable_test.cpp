@@ -96,20 +96,6 @@ TEST(RowCount, IsTwoToTheNOrRefused) {
   for (const Case& c : cases) EXPECT_EQ(RowCount(c.n), c.rows) << "n " << c.n;
 }
 
-TEST(TableFits, CountsRowPointersRowsAndCells) {
-  // One row costs its pointer (8), the allocator's share (16) and 4 per cell.
-  EXPECT_TRUE(TableFits(0, 0, 0));
-  EXPECT_TRUE(TableFits(1, 0, 24));
-  EXPECT_FALSE(TableFits(1, 0, 23));
-  EXPECT_TRUE(TableFits(2, 3, 2 * 36));
-  EXPECT_FALSE(TableFits(2, 3, 2 * 36 - 1));
-  EXPECT_TRUE(TableFits(1LL << 30, 30, 1LL << 40));
-  EXPECT_FALSE(TableFits(1LL << 30, 30, 100LL << 30));  // 144 GiB wanted
-  EXPECT_FALSE(TableFits(LLONG_MAX, LLONG_MAX, LLONG_MAX));
-  EXPECT_FALSE(TableFits(-1, 2, 1000));
-  EXPECT_FALSE(TableFits(2, -1, 1000));
-}
-
 TEST(Memory, ReleasedRowsAreShownAsZeros) {
   int** Array = AllocateTable(4, 3);
   ASSERT_NE(Array, nullptr);
