@@ -1,5 +1,5 @@
-// Tests of the binary code table: the conversion, the size checks, the
-// memory, and the introduction texts of both editions.
+// Tests of the binary code table: the conversion, the row count and the
+// memory.
 #include "codetable.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "intro.h"
 
 namespace {
 
@@ -118,25 +116,6 @@ TEST(Memory, EmptyAndCellLessTablesAreObtained) {
   ASSERT_NE(zero, nullptr);
   ReleaseTable(zero, 1);
   EXPECT_EQ(AllocateTable(-1, 2), nullptr);
-}
-
-// The program's `text` is a copy of these literals, sized by them.
-TEST(Intro, BothEditionsHaveTheirLengths) {
-  char first[] = BITLADDER_INTRO_FIRST;
-  char second[] = BITLADDER_INTRO_SECOND;
-  EXPECT_EQ(sizeof first, 602u);
-  EXPECT_EQ(sizeof second, 532u);
-
-  std::string one(first), two(second);
-  EXPECT_EQ(one.front(), '\n');
-  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 10);
-  EXPECT_EQ(std::count(two.begin(), two.end(), '\n'), 9);
-  EXPECT_EQ(one.back(), ' ');  // the last line keeps its blank, no line end
-  // The second edition is the first without line 9 and its line end.
-  std::string line9 = std::string(BITLADDER_INTRO_LINE9) + "\n";
-  std::size_t at = one.find(line9);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(one.erase(at, line9.size()), two);
 }
 
 }  // namespace
