@@ -77,7 +77,7 @@ awk -F, -v ratios="$docs/sort_ratios.md" -v dat="$docs/sort_random.dat" '
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1000,700 font "DejaVu Sans,11" noenhanced
 set output "$docs/sort_random.png"
-set title "The six sorts on random input (solid: workbench, dashed: plain C)"
+set title "The six sorts on random input (solid: workbench, dashed: the same source as C)"
 set logscale xy
 set xrange [80:40000]
 set xlabel "n (numbers sorted)"

@@ -25,8 +25,12 @@ if(SUITE_VALGRIND AND NOT SANITIZE)
   set(SUITE_MEMCHECK ON)
 endif()
 
-# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY])
+# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY]
+#             TITLE "short title" DESCRIPTION "what it does, in one line")
 #
+# The one declaration of a program: ./run's list, the program tables of
+# README.md and docs/README.md (tools/programs.sh, checked by the test
+# programs.tables) and the checks over every program all come from it.
 # Builds the program NAME on the terminal backend and its twin NAME_scripted
 # on the scripted backend (tests only), and registers one transcript test
 # for every transcripts/NAME/CASE.out beside this folder's CMakeLists.txt:
@@ -38,7 +42,10 @@ endif()
 # SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
 # for the checks that run over every program (robustness/).
 function(add_program NAME)
-  cmake_parse_arguments(P "KEEPS_MEMORY" "" "SOURCES;DEFINES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "KEEPS_MEMORY" "TITLE;DESCRIPTION" "SOURCES;DEFINES;LIBS" ${ARGN})
+  if(NOT P_TITLE OR NOT P_DESCRIPTION)
+    message(FATAL_ERROR "add_program(${NAME}): TITLE and DESCRIPTION are required")
+  endif()
   foreach(variant IN ITEMS terminal script)
     if(variant STREQUAL "terminal")
       set(target ${NAME})
