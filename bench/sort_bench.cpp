@@ -83,6 +83,13 @@ void run_case(benchmark::State& state, const bench::Sort& sort, bench::Input inp
   state.counters["n"] = n;
 }
 
+// The seconds of one sort by the workbench's function, for the plan.
+double once(const bench::Sort& sort, bench::Input input, int n) {
+  const std::vector<int> numbers = bench::make_input(input, n);
+  std::vector<int> work(numbers.size());
+  return timed(sort.workbench, numbers, work, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +102,10 @@ int main(int argc, char** argv) {
           run_case(s, sort, input, n);
         });
         b->UseManualTime()->Unit(benchmark::kMicrosecond);
+        // A case whose one sort lasts more than 20 ms the library would
+        // time once or twice; three iterations give its ratio a median that
+        // one burst of the machine's other work cannot decide.
+        if (once(sort, input, n) > 0.02) b->Iterations(3);
       }
     }
   }
