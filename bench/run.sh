@@ -2,11 +2,12 @@
 # Builds the measurements (Release, in build-bench/), runs them, and writes
 # their figures and the plot into docs/bench/:
 #   sort_bench.csv      the sort benchmark, as the library writes it
-#   sort_ratios.md      each sort against its C build, with the bar
+#   sort_ratios.md      each sort against its C build, with the bar, and
+#                       whether the two builds are the same instructions
 #   sort_random.dat     time against n on random input (the plot's data)
 #   sort_random.png     the plot, log-log
 #   console_timing.md   pauses, tones, paced runs and the output path
-# Then prints them. Usage: bench/run.sh   (about 6 to 8 minutes)
+# Then prints them. Usage: bench/run.sh   (about 8 to 10 minutes)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,10 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR
 cmake --build "$build" -j"$(nproc)" --target sort_bench console_timing > "$build.build.log"
 
 echo "== sort benchmark"
-"$build/bin/sort_bench" --benchmark_min_time=0.1 \
+# On one core throughout, so that no move between cores falls on one side.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+"${pin[@]}" "$build/bin/sort_bench" --benchmark_min_time=0.1 \
   --benchmark_out="$docs/sort_bench.csv" --benchmark_out_format=csv
 
 # The ratio table and the plot's data, from the library's CSV.
@@ -73,6 +77,28 @@ awk -F, -v ratios="$docs/sort_ratios.md" -v dat="$docs/sort_random.dat" '
       printf "\n" > dat
     }
   }' "$docs/sort_bench.csv"
+
+# The two builds of the sorts, instruction by instruction (addresses and
+# offsets aside): the same instructions make the ratio 1 but for the noise.
+lesson_o=$(find "$build/apps/orderlab" -name sorting.cpp.o | head -1)
+c_o=$(find "$build/bench" -name c_sorts.c.o | head -1)
+instructions() {
+  objdump -d --no-show-raw-insn "$1" --disassemble="$2" | grep -P '^\s+[0-9a-f]+:' |
+    sed 's/^\s*[0-9a-f]*:\s*//; s/<[^>]*>//g; s/0x[0-9a-f]*//g; s/\b[0-9a-f]\{3,\}\b//g'
+}
+{
+  echo
+  echo "Machine code (objdump, addresses and offsets aside), each function against its C build:"
+  echo
+  for pair in ExchangeSort:c_exchange_sort BubbleSort:c_bubble_sort cocktail_sort:c_cocktail_sort \
+              InsertionSort:c_insertion_sort SelectionSort:c_selection_sort ShellSort:c_shell_sort; do
+    cxx=$(nm "$lesson_o" | awk -v n="${pair%%:*}" '$2 == "T" && index($3, n) {print $3; exit}')
+    a=$(instructions "$lesson_o" "$cxx")
+    b=$(instructions "$c_o" "${pair#*:}")
+    if [ -n "$a" ] && [ "$a" = "$b" ]; then verdict="the same $(echo "$a" | wc -l) instructions"; else verdict="**different**"; fi
+    echo "- ${pair%%:*}: $verdict"
+  done
+} >>"$docs/sort_ratios.md"
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1000,700 font "DejaVu Sans,11" noenhanced
