@@ -35,7 +35,9 @@ cmake --build "$build" -j"$(nproc)" --target sort_bench console_timing > "$build
 echo "== sort benchmark"
 # On one core throughout, so that no move between cores falls on one side.
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+if command -v taskset >/dev/null; then
+  pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")  # the last core allowed
+fi
 "${pin[@]}" "$build/bin/sort_bench" --benchmark_min_time=0.1 \
   --benchmark_out="$docs/sort_bench.csv" --benchmark_out_format=csv
 
