@@ -1,6 +1,6 @@
-/* The six sorts written as plain C loops, the yardstick for the workbench's
-   own functions: the same passes, the same comparisons, the same exchanges,
-   and nothing else. */
+/* The workbench's six sorts as the C compiler makes them: the build compiles
+   the program's own sorting source once more as C, under these names, as
+   the yardstick for the C++ build of the same loops. */
 #ifndef BENCH_C_SORTS_H
 #define BENCH_C_SORTS_H
 
@@ -8,7 +8,7 @@
 extern "C" {
 #endif
 
-int* c_exchange_sort(int* a, int n, int ascending);
+int* c_exchange_sort(int* a, int n, bool ascending);
 int* c_bubble_sort(int* a, int n);
 int* c_cocktail_sort(int* a, int n);
 int* c_insertion_sort(int* a, int n);

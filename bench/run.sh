@@ -2,12 +2,12 @@
 # Builds the measurements (Release, in build-bench/), runs them, and writes
 # their figures and the plot into docs/bench/:
 #   sort_bench.csv      the sort benchmark, as the library writes it
-#   sort_ratios.md      each sort against its C version, with the bar
-#   sort_counts.md      comparisons, exchanges, shifts and passes, checked
+#   sort_ratios.md      each sort against its C build, with the bar, and
+#                       whether the two builds are the same instructions
 #   sort_random.dat     time against n on random input (the plot's data)
 #   sort_random.png     the plot, log-log
 #   console_timing.md   pauses, tones, paced runs and the output path
-# Then prints them. Usage: bench/run.sh   (about 6 to 8 minutes)
+# Then prints them. Usage: bench/run.sh   (about 8 to 10 minutes)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +24,7 @@ fi
 
 echo "== building (Release) in $build"
 # Loops start on a 64-byte line in the workbench's sorts and their C
-# versions alike, so that where the linker happens to place either one does
+# build alike, so that where the linker happens to place either one does
 # not decide the comparison.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR=ON \
   -DONLY_APPS="orderlab;markbook;bitladder" \
@@ -33,7 +33,12 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR
 cmake --build "$build" -j"$(nproc)" --target sort_bench console_timing > "$build.build.log"
 
 echo "== sort benchmark"
-"$build/bin/sort_bench" --benchmark_min_time=0.1 --counts="$docs/sort_counts.md" \
+# On one core throughout, so that no move between cores falls on one side.
+pin=()
+if command -v taskset >/dev/null; then
+  pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")  # the last core allowed
+fi
+"${pin[@]}" "$build/bin/sort_bench" --benchmark_min_time=0.1 \
   --benchmark_out="$docs/sort_bench.csv" --benchmark_out_format=csv
 
 # The ratio table and the plot's data, from the library's CSV.
@@ -45,18 +50,18 @@ awk -F, -v ratios="$docs/sort_ratios.md" -v dat="$docs/sort_random.dat" '
     if ($col["error_occurred"] != "") { bad[++nbad] = name; next }
     t = $col["us_per_sort"]; c = $col["c_us_per_sort"]; r = $col["ratio"]
     row[++rows] = sprintf("| %s | %s | %d | %d | %.3f | %.3f | %.3f | %s |", sort, input, n,
-                          $col["iterations"], t, c, r, r <= 1.10 ? "met" : "**missed**")
+                          $col["iterations"], t, c, r, r <= 1.05 ? "met" : "**missed**")
     if (r > worst[sort]) worst[sort] = r
     if (!(sort in seen)) { seen[sort] = 1; order[++sorts] = sort }
-    if (r > 1.10) missed++
+    if (r > 1.05) missed++
     if (input == "random") { wb[sort, n] = t; cb[sort, n] = c; sizes[n] = 1 }
   }
   END {
-    print "# Sorts against their C versions\n" > ratios
-    print "Time per sort in microseconds; the workbench function and its plain C version take turns within every iteration (W C C W), and the ratio is the median over the iterations of the workbench time over the C time. Bar: ratio at most 1.10.\n" > ratios
+    print "# Sorts against their C build\n" > ratios
+    print "Time per sort in microseconds; the workbench function (C++) and the same source compiled as C take turns within every iteration (W C C W), and the ratio is the median over the iterations of the workbench time over the C time. Bar: ratio at most 1.05.\n" > ratios
     print "| sort | worst ratio | bar |\n|---|---:|---|" > ratios
     for (i = 1; i <= sorts; i++)
-      printf "| %s | %.3f | %s |\n", order[i], worst[order[i]], worst[order[i]] <= 1.10 ? "met" : "**missed**" > ratios
+      printf "| %s | %.3f | %s |\n", order[i], worst[order[i]], worst[order[i]] <= 1.05 ? "met" : "**missed**" > ratios
     print "\n| sort | input | n | iterations | workbench us | C us | ratio | bar |\n|---|---|---:|---:|---:|---:|---:|---|" > ratios
     for (i = 1; i <= rows; i++) print row[i] > ratios
     for (i = 1; i <= nbad; i++) print "\nFailed: " bad[i] > ratios
@@ -75,10 +80,32 @@ awk -F, -v ratios="$docs/sort_ratios.md" -v dat="$docs/sort_random.dat" '
     }
   }' "$docs/sort_bench.csv"
 
+# The two builds of the sorts, instruction by instruction (addresses and
+# offsets aside): the same instructions make the ratio 1 but for the noise.
+lesson_o=$(find "$build/apps/orderlab" -name sorting.cpp.o | head -1)
+c_o=$(find "$build/bench" -name c_sorts.c.o | head -1)
+instructions() {
+  objdump -d --no-show-raw-insn "$1" --disassemble="$2" | grep -P '^\s+[0-9a-f]+:' |
+    sed 's/^\s*[0-9a-f]*:\s*//; s/<[^>]*>//g; s/0x[0-9a-f]*//g; s/\b[0-9a-f]\{3,\}\b//g'
+}
+{
+  echo
+  echo "Machine code (objdump, addresses and offsets aside), each function against its C build:"
+  echo
+  for pair in ExchangeSort:c_exchange_sort BubbleSort:c_bubble_sort cocktail_sort:c_cocktail_sort \
+              InsertionSort:c_insertion_sort SelectionSort:c_selection_sort ShellSort:c_shell_sort; do
+    cxx=$(nm "$lesson_o" | awk -v n="${pair%%:*}" '$2 == "T" && index($3, n) {print $3; exit}')
+    a=$(instructions "$lesson_o" "$cxx")
+    b=$(instructions "$c_o" "${pair#*:}")
+    if [ -n "$a" ] && [ "$a" = "$b" ]; then verdict="the same $(echo "$a" | wc -l) instructions"; else verdict="**different**"; fi
+    echo "- ${pair%%:*}: $verdict"
+  done
+} >>"$docs/sort_ratios.md"
+
 gnuplot <<GNUPLOT
 set terminal pngcairo size 1000,700 font "DejaVu Sans,11" noenhanced
 set output "$docs/sort_random.png"
-set title "The six sorts on random input (solid: workbench, dashed: plain C)"
+set title "The six sorts on random input (solid: workbench, dashed: the same source as C)"
 set logscale xy
 set xrange [80:40000]
 set xlabel "n (numbers sorted)"
@@ -95,8 +122,6 @@ echo "== console timing"
 
 echo
 cat "$docs/sort_ratios.md"
-echo
-cat "$docs/sort_counts.md"
 echo
 cat "$docs/console_timing.md"
 echo

@@ -118,8 +118,12 @@ if(SUITE_VALGRIND AND NOT SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   set(SUITE_MEMCHECK ON)
 endif()
 
-# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY])
+# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY]
+#             TITLE "short title" DESCRIPTION "what it does, in one line")
 #
+# The one declaration of a program: ./run's list, the program tables of
+# README.md and docs/README.md (tools/programs.sh, checked by the test
+# programs.tables) and the checks over every program all come from it.
 # Builds the program NAME on the terminal backend and its twin NAME_scripted
 # on the scripted backend (tests only), and registers one transcript test
 # for every transcripts/NAME/CASE.out beside this folder's CMakeLists.txt:
@@ -131,7 +135,10 @@ endif()
 # SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
 # for the checks that run over every program (robustness/).
 function(add_program NAME)
-  cmake_parse_arguments(P "KEEPS_MEMORY" "" "SOURCES;DEFINES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "KEEPS_MEMORY" "TITLE;DESCRIPTION" "SOURCES;DEFINES;LIBS" ${ARGN})
+  if(NOT P_TITLE OR NOT P_DESCRIPTION)
+    message(FATAL_ERROR "add_program(${NAME}): TITLE and DESCRIPTION are required")
+  endif()
   foreach(variant IN ITEMS ${SUITE_CONSOLE_BACKEND} script)
     if(NOT variant STREQUAL "script")
       set(target ${NAME})
@@ -228,6 +235,7 @@ function(add_unit_test NAME)
     target_compile_options(${NAME} PRIVATE ${SUITE_TEST_OPTIONS})
   endif()
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing)  # test_helpers.h
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${NAME} COMMAND ${NAME})
   set_tests_properties(${NAME} PROPERTIES LABELS unit TIMEOUT 300)

@@ -1,5 +1,9 @@
 // What a backend of the console layer provides. The shared part
-// (console.cpp) flushes, writes the texts common to both, and calls these.
+// (console.cpp) flushes the program's output, writes the texts common to
+// both backends, and then calls these. The terminal backend (terminal.cpp)
+// acts on a real terminal; the scripted one (script.cpp) only writes
+// markers, for tests. Every call returns at once unless it says otherwise,
+// and none fails: what a terminal cannot do is left undone.
 #pragma once
 
 #include <string_view>
@@ -13,17 +17,32 @@ void init();
 // backend writes nothing.
 void marker(std::string_view text);
 
+// Clears the screen and puts the cursor at its top left corner.
 void clear_screen();
 // The whole window in background `bg` and foreground `fg` (0 to 15);
 // -1 for both puts back the terminal's own colours.
 void window_colours(int bg, int fg);
+// The window's title, from Windows-1251 text; control bytes become blanks.
 void window_title(std::string_view cp1251_text);
-// Returns the first byte of the key, or 0 when there was no wait.
+// Waits for one key without echo and returns its first byte (the rest of
+// an escape sequence or a UTF-8 character is taken too); 0 when there was
+// no wait (input not a terminal, the scripted backend) or no key came.
 int key_wait();
+// The colours of the text written from now on: bits 0-3 of `attribute`
+// are the foreground, bits 4-7 the background (0 to 15 each); the higher
+// bits are not read.
 void text_attribute(unsigned attribute);
+// The cursor to column x, row y, both from 0 at the top left corner.
 void cursor_to(int x, int y);
+// Returns after `milliseconds` (the scripted backend at once).
 void sleep_ms(unsigned long milliseconds);
+// A tone of `frequency` Hz; returns after `milliseconds` whether or not a
+// sound device played it (the scripted backend at once).
 void tone(unsigned long frequency, unsigned long milliseconds);
+// Starts playing the WAV file `file` in the background, in place of any
+// sound still playing, and returns at once; a file that cannot be found or
+// read plays the chime in its place, and without a sound device nothing
+// plays.
 void play_sound(const char* file);
 
 // Standard output has no reader any more (a pipe closed early, as in

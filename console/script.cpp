@@ -7,13 +7,10 @@
 #include <string>
 
 #include "backend.h"
-#include "budget.h"
 
 namespace con::backend {
 
-// Tests and fuzzing model a small machine: 1 MiB for a table, so that a
-// table too large to print in a moment is refused there.
-void init() { set_memory_budget(1LL << 20); }
+void init() {}
 
 void marker(std::string_view text) {
   std::string line = "{";

@@ -25,11 +25,13 @@ build=$root/build-fuzz
 # afl-g++ (instrumentation by its assembler; the g++ plugin of Debian's
 # afl++, afl-g++-fast, refuses the packaged g++ as another version). The
 # sanitizers come from the build's own SANITIZE option: every report stops
-# the program, which AFL++ counts as a crash.
+# the program, which AFL++ counts as a crash. This build alone gives every
+# program a 1 MiB memory budget (SUITE_SMALL_BUDGET), so that a huge legal
+# table is refused at once instead of taking minutes to fill and print.
 if [ ! -f "$build/Makefile" ] || ! grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=.*/afl-g++' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-CC=afl-gcc CXX=afl-g++ cmake -S . -B "$build" -DSANITIZE=ON \
+CC=afl-gcc CXX=afl-g++ cmake -S . -B "$build" -DSANITIZE=ON -DSUITE_SMALL_BUDGET=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONLY_APPS="${FUZZ_ONLY_APPS:-}" >"$build.log" 2>&1 ||
   { cat "$build.log"; exit 1; }
 

@@ -8,8 +8,8 @@
 //                    NAME=PROGRAM=DIRECTORY=KEEPS ...
 //
 // KEEPS is 1 for a program that keeps memory to its end on purpose (the
-// leak checker is off for it). Every program named must have a row in the
-// table below. A failing run's whole input is saved in DIR as
+// leak checker is off for it). Every program named must have its answers
+// beside its transcripts (read_answers). A failing run's whole input is saved in DIR as
 // NAME.CLASS.atN[.rest].in, a ready transcript input for its owner.
 #include <unistd.h>
 
@@ -32,52 +32,17 @@ namespace ts = testing_support;
 
 namespace {
 
-// Good answers, one per prompt, in the order the program asks for them.
-// A program that reads nothing has an empty row: it still gets every class
+// The good answers of a program, one per prompt in the order it asks for
+// them: transcripts/NAME/answers.txt in its folder, one answer a line. A
+// program that reads nothing has an empty file: it still gets every class
 // once, as if a learner typed ahead into a program that asks nothing.
-const std::map<std::string, std::vector<std::string>>& answer_table() {
-  static const std::map<std::string, std::vector<std::string>> table = {
-      // students, grades, manual(1), then the 2 x 2 grades
-      {"markbook", {"2", "2", "1", "50", "60", "70", "80"}},
-      {"markbook2", {"2", "2", "1", "50", "60", "70", "80"}},
-      // bit count, go again?, bit count, go again?
-      {"bitladder", {"2", "y", "3", "n"}},
-      {"bitladder2", {"3"}},
-      // integers for the queue, ended by a slash
-      {"fifolifo", {"1", "2", "3", "/"}},
-      // menu: add 3 numbers, list, exchange sort (a wrong direction, then
-      // descending), the other five sorts, clear, exit
-      {"orderlab",
-       {"1", "3", "5", "7", "1", "3", "4", "x", "d", "5", "6", "7", "8", "9", "2", "10"}},
-      {"deckdeal", {}},
-      // ten lines, then the pattern
-      {"linefind",
-       {"aaaa", "banana", "baab aa", "\xd0\xb0\xd0\xb0", "x", "y", "z", "a", "last", "aa", "aa"}},
-      // direction of the sort
-      {"cmpsort", {"1"}},
-      {"seqwalk", {}},
-      {"seqgrow", {}},
-      // teacher: name, surname, title, age, pay; student: name, surname,
-      // faculty number, course, grade
-      {"staffcard",
-       {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2",
-        "\xd0\xb4\xd0\xbe\xd1\x86\xd0\xb5\xd0\xbd\xd1\x82", "45", "1500",
-        "\xd0\x9c\xd0\xb0\xd1\x80\xd0\xb8\xd1\x8f", "\xd0\x93\xd0\xb5\xd0\xbe", "0012345", "6",
-        "1234.5"}},
-      // three students: number, name, grade
-      {"pupilcard", {"00123", "Ivanov", "5.5", "456", "Petrova", "6", "0789", "Dimova", "4.75"}},
-      {"stockitem", {}},
-      {"stockitem2", {}},
-      {"pairarray", {}},
-      // grade count, then the grades
-      {"markmean", {"3", "4", "5", "5"}},
-      // mark count, then the marks
-      {"scoretop", {"3", "6", "5", "6"}},
-      {"addrstep", {}},
-      {"tailprint", {}},
-      {"genswap", {}},
-  };
-  return table;
+bool read_answers(const std::string& directory, const std::string& name,
+                  std::vector<std::string>& answers) {
+  std::ifstream file(directory + "/transcripts/" + name + "/answers.txt", std::ios::binary);
+  if (!file) return false;
+  answers.clear();
+  for (std::string line; std::getline(file, line);) answers.push_back(line);
+  return true;
 }
 
 std::string random_bytes(unsigned seed, std::size_t count) {
@@ -228,9 +193,10 @@ int main(int argc, char** argv) {
   std::vector<Run> runs;
   bool table_complete = true;
   for (const Program& program : programs) {
-    auto row = answer_table().find(program.name);
-    if (row == answer_table().end()) {
-      std::printf("FAIL: %s has no row in the table of answers\n", program.name.c_str());
+    std::vector<std::string> answers;
+    if (!read_answers(program.directory, program.name, answers)) {
+      std::printf("FAIL: %s has no transcripts/%s/answers.txt\n", program.name.c_str(),
+                  program.name.c_str());
       table_complete = false;
       continue;
     }
@@ -239,7 +205,7 @@ int main(int argc, char** argv) {
       table_complete = false;
       continue;
     }
-    std::vector<Run> more = runs_for(program, row->second);
+    std::vector<Run> more = runs_for(program, answers);
     runs.insert(runs.end(), more.begin(), more.end());
   }
 

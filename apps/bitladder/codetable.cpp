@@ -7,13 +7,6 @@
 
 #include "budget.h"
 
-namespace {
-
-// What one row costs the allocator beyond its cells.
-constexpr long long kRowOverhead = 16;
-
-}  // namespace
-
 void binary(int** Array, int num, int rows, int cols) {
   if (cols < 0) return;  // no cell of the row is left
   int ost = num % 2;
@@ -26,18 +19,10 @@ void binary(int** Array, int num, int rows, int cols) {
   if (cols - 1 >= 0) Array[rows][cols - 1] = num;
 }
 
-bool TableFits(long long rows, long long cols, long long budget) {
-  if (rows < 0 || cols < 0 || budget < 0) return false;
-  if (rows == 0) return true;
-  long long per_row = static_cast<long long>(sizeof(int*)) + kRowOverhead;
-  if (budget / rows < per_row) return false;
-  return cols <= (budget / rows - per_row) / static_cast<long long>(sizeof(int));
-}
-
 int RowCount(int n) {
   if (n >= std::numeric_limits<int>::digits) return -1;  // 2^31 is past int
   int r = static_cast<int>(std::pow(2.0, static_cast<double>(n)));
-  if (!TableFits(r, n > 0 ? n : 0, con::memory_budget())) return -1;
+  if (!con::table_fits(r, n > 0 ? n : 0)) return -1;
   return r;
 }
 

@@ -10,10 +10,6 @@
 // row of one cell gets only the last digit and a row of none gets nothing.
 void binary(int** Array, int num, int rows, int cols);
 
-// Whether a table of `rows` rows of `cols` ints, with its row pointers,
-// fits in `budget` bytes. Computed so that it cannot overflow.
-bool TableFits(long long rows, long long cols, long long budget);
-
 // The row count for n digits, 2 to the power n as the floating-point power
 // truncated to int (0 for a negative n); -1 when it cannot be an int
 // (n of 31 or more) or when the table would not fit in half the memory.

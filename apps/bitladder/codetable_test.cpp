@@ -1,5 +1,5 @@
-// Tests of the binary code table: the conversion, the size checks, the
-// memory, and the introduction texts of both editions.
+// Tests of the binary code table: the conversion, the row count and the
+// memory.
 #include "codetable.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "intro.h"
 
 namespace {
 
@@ -96,20 +94,6 @@ TEST(RowCount, IsTwoToTheNOrRefused) {
   for (const Case& c : cases) EXPECT_EQ(RowCount(c.n), c.rows) << "n " << c.n;
 }
 
-TEST(TableFits, CountsRowPointersRowsAndCells) {
-  // One row costs its pointer (8), the allocator's share (16) and 4 per cell.
-  EXPECT_TRUE(TableFits(0, 0, 0));
-  EXPECT_TRUE(TableFits(1, 0, 24));
-  EXPECT_FALSE(TableFits(1, 0, 23));
-  EXPECT_TRUE(TableFits(2, 3, 2 * 36));
-  EXPECT_FALSE(TableFits(2, 3, 2 * 36 - 1));
-  EXPECT_TRUE(TableFits(1LL << 30, 30, 1LL << 40));
-  EXPECT_FALSE(TableFits(1LL << 30, 30, 100LL << 30));  // 144 GiB wanted
-  EXPECT_FALSE(TableFits(LLONG_MAX, LLONG_MAX, LLONG_MAX));
-  EXPECT_FALSE(TableFits(-1, 2, 1000));
-  EXPECT_FALSE(TableFits(2, -1, 1000));
-}
-
 TEST(Memory, ReleasedRowsAreShownAsZeros) {
   int** Array = AllocateTable(4, 3);
   ASSERT_NE(Array, nullptr);
@@ -132,25 +116,6 @@ TEST(Memory, EmptyAndCellLessTablesAreObtained) {
   ASSERT_NE(zero, nullptr);
   ReleaseTable(zero, 1);
   EXPECT_EQ(AllocateTable(-1, 2), nullptr);
-}
-
-// The program's `text` is a copy of these literals, sized by them.
-TEST(Intro, BothEditionsHaveTheirLengths) {
-  char first[] = BITLADDER_INTRO_FIRST;
-  char second[] = BITLADDER_INTRO_SECOND;
-  EXPECT_EQ(sizeof first, 602u);
-  EXPECT_EQ(sizeof second, 532u);
-
-  std::string one(first), two(second);
-  EXPECT_EQ(one.front(), '\n');
-  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 10);
-  EXPECT_EQ(std::count(two.begin(), two.end(), '\n'), 9);
-  EXPECT_EQ(one.back(), ' ');  // the last line keeps its blank, no line end
-  // The second edition is the first without line 9 and its line end.
-  std::string line9 = std::string(BITLADDER_INTRO_LINE9) + "\n";
-  std::size_t at = one.find(line9);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(one.erase(at, line9.size()), two);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "deal_shape.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ Deck Shuffled(unsigned seed) {
 }
 
 std::string Dealt(const Deck& deck) {
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  deal(deck.cells, kFaceNames, kSuitNames);
-  std::cout.rdbuf(old);
-  std::cout.copyfmt(std::ios(nullptr));
-  return out.str();
+  return testing_support::printed([&] { deal(deck.cells, kFaceNames, kSuitNames); });
 }
 
 TEST(Shuffle, EveryCardInExactlyOneCellAndTheSameSeedGivesTheSameDeck) {

@@ -16,6 +16,7 @@
 #include "alsa_config.h"
 #include "process.h"
 #include "pty_session.h"
+#include "test_helpers.h"
 #include "wav.h"
 
 namespace {
@@ -100,9 +101,7 @@ int crossings(const std::string& raw, std::size_t frames) {
   return count;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using testing_support::contains;
 
 class PipedRun : public testing::TestWithParam<SoundCase> {};
 

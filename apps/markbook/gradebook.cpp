@@ -5,37 +5,19 @@
 #include <ctime>
 #include <iomanip>
 #include <iostream>
-#include <limits>
 
 #include "input.h"
-#include "budget.h"
 
 int students = 0;
 int exams = 0;
 
 namespace {
 
-// What one row costs the allocator beyond its grades.
-constexpr long long kRowOverhead = 16;
-
 int GradeAt(int** table, int row, int column) {
   return table[row] != nullptr ? table[row][column] : 0;
 }
 
 }  // namespace
-
-bool TableFits(long long rows, long long columns) {
-  if (rows < 0 || columns < 0) return false;
-  if (rows > std::numeric_limits<int>::max() || columns > std::numeric_limits<int>::max())
-    return false;
-  // Computed so that it cannot overflow. The columns must fit one row
-  // even when there are no rows: the table's print walks them all.
-  long long budget = con::memory_budget();
-  long long per_row = static_cast<long long>(sizeof(int*)) + kRowOverhead;
-  long long rows_counted = rows > 0 ? rows : 1;
-  if (budget / rows_counted < per_row) return false;
-  return columns <= (budget / rows_counted - per_row) / static_cast<long long>(sizeof(int));
-}
 
 int** AllocateTable() {
   int** table = static_cast<int**>(std::malloc(sizeof(int*) * (students > 0 ? students : 1)));

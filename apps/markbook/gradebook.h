@@ -5,10 +5,6 @@
 extern int students;  // rows
 extern int exams;     // columns
 
-// Whether a table of `rows` x `columns` grades can be represented and fits
-// in the memory budget (con::memory_budget).
-bool TableFits(long long rows, long long columns);
-
 // The row table and then every row, in row order, all grades 0; null when
 // the memory cannot be obtained (nothing is kept then).
 int** AllocateTable();

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <vector>
 
-#include "budget.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -32,16 +31,7 @@ class Table {
   int** table_;
 };
 
-// Everything a call prints to std::cout.
-template <typename F>
-std::string printed(F f) {
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  f();
-  std::cout.rdbuf(old);
-  std::cout.copyfmt(std::ios(nullptr));
-  return out.str();
-}
+using testing_support::printed;
 
 struct StatsCase {
   const char* name;
@@ -120,11 +110,8 @@ TEST(PrintArray, ReleasedRowsShowZeros) {
 
 TEST(GradesInput, RefusesOutOfRangeAndWordsThenStopsAtTheEnd) {
   Table t(1, 3);
-  std::istringstream in("-1 0\n101 abc 7\n100\n");
-  std::streambuf* old_in = std::cin.rdbuf(in.rdbuf());
-  std::string out = printed([&] { GradesInput(t.get()); });
-  std::cin.rdbuf(old_in);
-  std::cin.clear();
+  std::string out =
+      testing_support::session("-1 0\n101 abc 7\n100\n", [&] { GradesInput(t.get()); });
   EXPECT_EQ(out,
             "\n Input student [1] grades\n"
             "[1] grade:  Please input a valid grade(0-100)!\n"
@@ -144,25 +131,6 @@ TEST(TestGradesInput, EveryGradeFrom50To100) {
       EXPECT_GE(t.get()[r][c], 50);
       EXPECT_LE(t.get()[r][c], 100);
     }
-}
-
-TEST(TableFits, RefusesNegativeUnrepresentableAndHugeTables) {
-  long long saved = con::memory_budget();
-  con::set_memory_budget(1 << 20);  // 1 MiB: each row costs 24 bytes and 4 a grade
-  EXPECT_TRUE(TableFits(0, 0));
-  EXPECT_TRUE(TableFits(10, 12));
-  EXPECT_TRUE(TableFits(100, 2000));
-  EXPECT_FALSE(TableFits(1000, 1000));
-  EXPECT_TRUE(TableFits(43690, 0)) << "row pointers alone: 43690 x 24 bytes";
-  EXPECT_FALSE(TableFits(43691, 0));
-  EXPECT_TRUE(TableFits(0, 262138)) << "the columns still fit one row";
-  EXPECT_FALSE(TableFits(0, 262139));
-  EXPECT_FALSE(TableFits(-1, 3));
-  EXPECT_FALSE(TableFits(3, -1));
-  EXPECT_FALSE(TableFits(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
-  EXPECT_FALSE(TableFits(std::numeric_limits<int>::max(), 1));
-  EXPECT_FALSE(TableFits(0, std::numeric_limits<int>::max()));
-  con::set_memory_budget(saved);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "budget.h"
 #include "console.h"
 #include "gradebook.h"
 #include "input.h"
@@ -75,7 +76,7 @@ int** SizeAndAllocate() {
   for (;;) {
     ReadCount(" Input students number: ", students);
     ReadCount(" Input grades number: ", exams);
-    if (TableFits(students, exams)) {
+    if (con::table_fits(students, exams)) {
       Separator();
       int** table = AllocateTable();
       if (table != nullptr) return table;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pty_session.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -15,27 +16,13 @@ namespace ts = testing_support;
 // The grade book keeps its table of row pointers to the end on purpose.
 const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Answers the prompts (2 students, 2 grades, random fill) up to the pause.
-void run_to_pause(ts::PtySession& session) {
-  ASSERT_TRUE(session.wait_for(" Input students number: ", 10));
-  session.send("2\r");
-  ASSERT_TRUE(session.wait_for(" Input grades number: ", 5));
-  session.send("2\r");
-  ASSERT_TRUE(session.wait_for("Manual(1) or Auto(0): ", 5));
-  session.send("0\r");
-  ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 10));
-  ASSERT_TRUE(session.wait_for_raw_mode(2));
-}
+using testing_support::contains;
 
 TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
   termios before = session.modes();
-  run_to_pause(session);
+  ts::answer_grade_book_to_pause(session);
   const std::string& out = session.output();
   EXPECT_TRUE(contains(out, "\033[22;0t\033]0;Dynamic double-subscripted array example, "
                             "pointer to pointer version. \007"))
@@ -61,7 +48,7 @@ TEST(MarkbookTerminal, CtrlCDuringTheKeyWaitLeavesTheTerminalAsItWas) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
   termios before = session.modes();
-  run_to_pause(session);
+  ts::answer_grade_book_to_pause(session);
   std::size_t pause_at = session.output().find("Press any key to continue . . . ");
   session.send("\x03");
   int signal_number = 0;

@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "test_helpers.h"
+
 namespace {
 
 std::string Shown(inventory& ob) {
-  std::ostringstream out;
-  std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
-  ob.show();
-  std::cout.rdbuf(saved);
-  return out.str();
+  return testing_support::printed([&] { ob.show(); });
 }
 
 struct ShowCase {

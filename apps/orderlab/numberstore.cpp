@@ -1,15 +1,11 @@
 // The number store and its three operations.
 #include "numberstore.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 
-#include "input.h"
 #include "budget.h"
-
-BlockMemory store_memory = {std::malloc, std::realloc};
+#include "input.h"
 
 namespace {
 
@@ -37,27 +33,19 @@ void ReadNumbers(int* a, int from, int to) {
 
 }  // namespace
 
-bool BlockFits(long long numbers, long long budget) {
-  if (numbers < 0 || numbers > std::numeric_limits<int>::max()) return false;
-  if (static_cast<unsigned long long>(numbers) >
-      std::numeric_limits<std::size_t>::max() / sizeof(int))
-    return false;
-  return numbers <= budget / static_cast<long long>(sizeof(int));
-}
-
 int* AddNumbers(int* a, int& array_size, int count) {
   if (count < 0) {
     std::cout << "Броят на числата не може да бъде отрицателен." << std::endl;
     return a;
   }
   long long total = static_cast<long long>(array_size) + count;
-  if (!BlockFits(total, con::memory_budget())) {
+  if (!con::block_fits(total)) {
     NoMemory(a != nullptr);
     return a;
   }
   std::size_t bytes = static_cast<std::size_t>(total) * sizeof(int);
   if (a == nullptr) {
-    int* block = static_cast<int*>(store_memory.obtain(bytes));
+    int* block = static_cast<int*>(std::malloc(bytes));
     if (block == nullptr) {
       NoMemory(false);
       return a;
@@ -68,7 +56,7 @@ int* AddNumbers(int* a, int& array_size, int count) {
   } else {
     // Growing by nothing keeps the block; realloc to 0 bytes would free it.
     if (count == 0) return a;
-    int* grown = static_cast<int*>(store_memory.resize(a, bytes));
+    int* grown = static_cast<int*>(std::realloc(a, bytes));
     if (grown == nullptr) {
       NoMemory(true);
       return a;

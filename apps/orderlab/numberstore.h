@@ -3,8 +3,6 @@
 // numbers; a block of zero numbers still counts as holding numbers.
 #pragma once
 
-#include <cstddef>
-
 // Appends count numbers typed at the prompts "a[i]= ", i counting on from
 // the numbers already held, and returns the block (new or grown), which
 // the caller keeps in place of a. A number that cannot be read is asked
@@ -20,15 +18,3 @@ void PrintAllNumbers(int* a, int array_size);
 // Releases the block (null too) and empties the store: array_size becomes 0
 // and the result, for the caller to keep, is null.
 int* Clear(int* a, int& array_size);
-
-// Whether a block of `numbers` ints can be represented as an int count and
-// a byte size, and takes at most `budget` bytes (con::memory_budget).
-bool BlockFits(long long numbers, long long budget);
-
-// How the store obtains and grows its block: std::malloc and std::realloc,
-// unless a test puts in ones that fail.
-struct BlockMemory {
-  void* (*obtain)(std::size_t bytes);
-  void* (*resize)(void* block, std::size_t bytes);
-};
-extern BlockMemory store_memory;

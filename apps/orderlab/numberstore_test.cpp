@@ -11,23 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
+#include "test_helpers.h"
+
 namespace {
 
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 
-// Runs f with `typed` as std::cin and returns what it printed to std::cout.
-template <typename F>
-std::string session(const std::string& typed, F f) {
-  std::istringstream in(typed);
-  std::ostringstream out;
-  std::streambuf* old_in = std::cin.rdbuf(in.rdbuf());
-  std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
-  f();
-  std::cin.rdbuf(old_in);
-  std::cout.rdbuf(old_out);
-  std::cin.clear();
-  return out.str();
-}
+using testing_support::session;
 
 // A store as the program keeps it, released at the end of each test.
 struct Store {
@@ -41,16 +32,13 @@ struct Store {
   std::vector<int> numbers() const { return a ? std::vector<int>(a, a + size) : std::vector<int>{}; }
 };
 
-// Allocation that fails, put in for one test.
+// This test is linked with malloc and realloc wrapped (--wrap): while
+// `refuse_memory` is set, the store's requests for memory fail.
+bool refuse_memory = false;
+
 class FailingMemory : public testing::Test {
  protected:
-  void SetUp() override { saved_ = store_memory; }
-  void TearDown() override { store_memory = saved_; }
-  static void* no_block(std::size_t) { return nullptr; }
-  static void* no_growth(void*, std::size_t) { return nullptr; }
-
- private:
-  BlockMemory saved_{};
+  void TearDown() override { refuse_memory = false; }
 };
 
 TEST(AddNumbers, FirstAdditionPromptsFromIndexZero) {
@@ -124,11 +112,25 @@ TEST(AddNumbers, CountPastWhatCanBeRepresentedIsRefused) {
   EXPECT_EQ(held.numbers(), (std::vector<int>{5}));
 }
 
+TEST(AddNumbers, BlockPastTheMemoryBudgetIsRefused) {
+  long long saved = con::memory_budget();
+  con::set_memory_budget(4 * sizeof(int));
+  Store s;
+  EXPECT_EQ(s.add(5, "1 2 3 4 5\n"), "Няма достатъчно памет за толкова числа.\n");
+  EXPECT_EQ(s.a, nullptr);
+  s.add(3, "1 2 3\n");
+  EXPECT_EQ(s.add(2, "4 5\n"),
+            "Няма достатъчно памет за толкова числа. Числата в масива са запазени.\n");
+  EXPECT_EQ(s.numbers(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(s.add(1, "4\n"), "a[3]= ") << "exactly the budget";
+  con::set_memory_budget(saved);
+}
+
 TEST_F(FailingMemory, FailedGrowthKeepsTheOldBlockAndItsNumbers) {
   Store s;
   s.add(3, "5 7 1\n");
   int* before = s.a;
-  store_memory.resize = no_growth;
+  refuse_memory = true;
   EXPECT_EQ(s.add(2, "4 9\n"),
             "Няма достатъчно памет за толкова числа. Числата в масива са запазени.\n");
   EXPECT_EQ(s.a, before);
@@ -137,38 +139,11 @@ TEST_F(FailingMemory, FailedGrowthKeepsTheOldBlockAndItsNumbers) {
 
 TEST_F(FailingMemory, FailedFirstBlockLeavesTheStoreEmpty) {
   Store s;
-  store_memory.obtain = no_block;
+  refuse_memory = true;
   EXPECT_EQ(s.add(2, "4 9\n"), "Няма достатъчно памет за толкова числа.\n");
   EXPECT_EQ(s.a, nullptr);
   EXPECT_EQ(s.size, 0);
 }
-
-struct FitCase {
-  const char* name;
-  long long numbers;
-  long long budget;
-  bool fits;
-};
-
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
-
-class Fits : public testing::TestWithParam<FitCase> {};
-
-TEST_P(Fits, BlockFitsWhenRepresentableAndWithinTheBudget) {
-  const FitCase& c = GetParam();
-  EXPECT_EQ(BlockFits(c.numbers, c.budget), c.fits) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Fits,
-    testing::ValuesIn(std::vector<FitCase>{
-        {"nothing", 0, 1 << 20, true},
-        {"exactly the budget", 128, 512, true},
-        {"one more than the budget", 129, 512, false},
-        {"negative", -1, 1LL << 40, false},
-        {"largest int, ample memory", kMaxInt, 1LL << 40, true},
-        {"past int", kMaxInt + 1LL, 1LL << 40, false},
-    }));
 
 TEST(PrintAllNumbers, ListsEveryNumberOrSaysThereAreNone) {
   int numbers[] = {5, -7, 1};
@@ -192,3 +167,12 @@ TEST(Clear, ReleasesAndEmpties) {
 }
 
 }  // namespace
+
+extern "C" {
+void* __real_malloc(std::size_t bytes);
+void* __real_realloc(void* block, std::size_t bytes);
+void* __wrap_malloc(std::size_t bytes) { return refuse_memory ? nullptr : __real_malloc(bytes); }
+void* __wrap_realloc(void* block, std::size_t bytes) {
+  return refuse_memory ? nullptr : __real_realloc(block, bytes);
+}
+}

@@ -44,21 +44,6 @@ const char kClosingBox[] =
 
 const char kNoNumbers[] = "Няма въведени числа в масива.";
 
-// Choices 5 to 9: the sorts without a direction, and whether the array
-// pointer they return is stored (it is the same pointer either way).
-struct Sort {
-  int* (*run)(int*, int);
-  bool keeps_result;
-  const char* done;
-};
-const Sort kSorts[] = {
-    {BubbleSort, true, "Масивът е сортиран чрез алгоритъма Bubble Sort."},
-    {cocktail_sort, false, "Масивът е сортиран чрез алгоритъма Cocktail Sort."},
-    {InsertionSort, false, "Масивът е сортиран чрез алгоритъма Insertion Sort."},
-    {SelectionSort, true, "Масивът е сортиран чрез алгоритъма Selection Sort."},
-    {ShellSort, true, "Масивът е сортиран чрез алгоритъма Shell Sort."},
-};
-
 // The menu choice, 1 to 10, asked again for anything else. The end of the
 // input chooses 10, the exit.
 int ReadChoice() {
@@ -133,20 +118,45 @@ int main() {
         }
         break;
       case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 9: {
-        const Sort& sort = kSorts[c - 5];
         if (a == nullptr) {
           std::cout << kNoNumbers << std::endl;
         } else {
-          int* sorted = sort.run(a, size);
-          if (sort.keeps_result) a = sorted;
-          std::cout << sort.done << std::endl;
+          a = BubbleSort(a, size);
+          std::cout << "Масивът е сортиран чрез алгоритъма Bubble Sort." << std::endl;
         }
         break;
-      }
+      case 6:
+        if (a == nullptr) {
+          std::cout << kNoNumbers << std::endl;
+        } else {
+          cocktail_sort(a, size);
+          std::cout << "Масивът е сортиран чрез алгоритъма Cocktail Sort." << std::endl;
+        }
+        break;
+      case 7:
+        if (a == nullptr) {
+          std::cout << kNoNumbers << std::endl;
+        } else {
+          InsertionSort(a, size);
+          std::cout << "Масивът е сортиран чрез алгоритъма Insertion Sort." << std::endl;
+        }
+        break;
+      case 8:
+        if (a == nullptr) {
+          std::cout << kNoNumbers << std::endl;
+        } else {
+          a = SelectionSort(a, size);
+          std::cout << "Масивът е сортиран чрез алгоритъма Selection Sort." << std::endl;
+        }
+        break;
+      case 9:
+        if (a == nullptr) {
+          std::cout << kNoNumbers << std::endl;
+        } else {
+          a = ShellSort(a, size);
+          std::cout << "Масивът е сортиран чрез алгоритъма Shell Sort." << std::endl;
+        }
+        break;
       default:
         break;
     }

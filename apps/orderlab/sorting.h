@@ -1,7 +1,6 @@
-// The six sorting functions of the workbench, as the program calls them.
-// Each sorts a[0] .. a[n - 1] in place, prints nothing and returns a; a
-// count of 0 or less reads no element. The methods themselves, with their
-// passes, are in sorting_passes.h.
+// The six sorting functions of the workbench. Each sorts a[0] .. a[n - 1]
+// in place, prints nothing and returns a; a count of 0 or less reads no
+// element.
 #pragma once
 
 // Ascending when ASC is true, descending otherwise.

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "console.h"
-#include "fields.h"
+#include "input.h"
 
 int main() {
   struct student {
@@ -23,11 +23,11 @@ int main() {
   // the record.
   for (ptr = item; ptr < item + 3; ptr++) {
     std::cout << "\n Въведете фак.номер: ";
-    ReadField(std::cin, ptr->f_num);
+    con::read_field(std::cin, ptr->f_num);
     std::cout << " Въведете име: ";
-    ReadField(std::cin, ptr->name);
+    con::read_field(std::cin, ptr->name);
     std::cout << " Въведете успех: ";
-    ReadField(std::cin, ptr->uspeh);
+    con::read_field(std::cin, ptr->uspeh);
   }
 
   for (ptr = item; ptr < item + 3; ptr++) {

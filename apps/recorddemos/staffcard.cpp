@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "console.h"
-#include "fields.h"
+#include "input.h"
 
 int main() {
   struct names {
@@ -32,27 +32,27 @@ int main() {
 
   std::cout << "\n Въведете данни за преподавател:";
   std::cout << "\n Име: ";
-  ReadField(std::cin, my_teacher.imena.ime);
+  con::read_field(std::cin, my_teacher.imena.ime);
   std::cout << " Фамилия: ";
-  ReadField(std::cin, my_teacher.imena.fam);
+  con::read_field(std::cin, my_teacher.imena.fam);
   std::cout << " Звание: ";
-  ReadField(std::cin, my_teacher.zvanie);
+  con::read_field(std::cin, my_teacher.zvanie);
   std::cout << " Възраст: ";
-  ReadField(std::cin, my_teacher.godini);
+  con::read_field(std::cin, my_teacher.godini);
   std::cout << " Заплата: ";
-  ReadField(std::cin, my_teacher.zaplata);
+  con::read_field(std::cin, my_teacher.zaplata);
 
   std::cout << "\n\n Въведете данни за студент:";
   std::cout << "\n Име: ";
-  ReadField(std::cin, st1.imena.ime);
+  con::read_field(std::cin, st1.imena.ime);
   std::cout << " Фамилия: ";
-  ReadField(std::cin, st1.imena.fam);
+  con::read_field(std::cin, st1.imena.fam);
   std::cout << " Фак. номер: ";
-  ReadField(std::cin, st1.fnom);
+  con::read_field(std::cin, st1.fnom);
   std::cout << " Успех: ";
-  ReadField(std::cin, st1.uspeh);
+  con::read_field(std::cin, st1.uspeh);
   std::cout << " Стипендия: ";
-  ReadField(std::cin, st1.stipendia);
+  con::read_field(std::cin, st1.stipendia);
 
   teacher* pt = &my_teacher;
   student* pst = &st1;

@@ -34,4 +34,22 @@ Answer read_number(std::istream& in, T& value) {
 // dropped. False at the end of input, when the field is left as it was.
 bool read_word(std::istream& in, char* field, std::size_t size);
 
+// Reads a record's number field by stream extraction; a read that fails
+// (text that is not a number, a number out of range, the end of input, or
+// a stream that failed before) leaves the field as it was. The stream
+// stays failed, so every later read takes nothing, as with a plain
+// extraction.
+template <typename T>
+void read_field(std::istream& in, T& field) {
+  T read{};
+  if (in >> read) field = read;
+}
+
+// Reads one word into a record's text field, cut to fit it. On a failed
+// stream the field is left as it was.
+template <std::size_t N>
+void read_field(std::istream& in, char (&field)[N]) {
+  read_word(in, field, N);
+}
+
 }  // namespace con
