@@ -85,7 +85,8 @@ std::string cp1251_to_utf8(std::string_view text) {
 }
 
 std::size_t utf8_to_cp1251(const unsigned char* in, std::size_t in_size,
-                           bool at_end, char* out, std::size_t* consumed) {
+                           bool at_end, char* out, std::size_t* consumed,
+                           bool typed) {
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < in_size) {
@@ -108,6 +109,10 @@ std::size_t utf8_to_cp1251(const unsigned char* in, std::size_t in_size,
       continue;
     }
     if (len > 1 && i + valid == in_size && !at_end) break;  // wait for more
+    if (typed && len > 1 && (i + valid == in_size || in[i + valid] == '\n')) {
+      i += valid;  // a cut-off letter before the line end
+      continue;
+    }
     out[o++] = static_cast<char>(lead);  // not UTF-8: the byte as it stands
     ++i;
   }

@@ -12,11 +12,13 @@
 #include <iostream>
 #include <new>
 #include <streambuf>
+#include <poll.h>
 #include <unistd.h>
 
 #include "backend.h"
 #include "cp1251.h"
 #include "streams.h"
+#include "tty_modes.h"
 
 namespace con {
 namespace {
@@ -29,6 +31,12 @@ void write_all(int fd, const char* data, std::size_t size) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Non-blocking output (set by whoever shares it): wait for room.
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, -1);
+        continue;
+      }
       backend::end_for_closed_output();  // EPIPE, EBADF and the like
     }
     data += n;
@@ -48,6 +56,45 @@ ssize_t out_write(void*, const char* buffer, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
+bool g_typed = false;  // standard input is a terminal
+
+// One read of standard input; a non-blocking one waits until there is
+// something to read, or the end. At a terminal the line is read with Ctrl+Z
+// as a line end of its own: alone it ends the input like Ctrl+D, and the
+// Enter typed after it belongs to it; after text it hands the text over
+// without a line end, as Ctrl+D does.
+ssize_t read_input(unsigned char* into, std::size_t size) {
+  static bool after_ctrl_z = false;
+  bool typed = g_typed && tty_modes::begin(tty_modes::Use::line);
+  ssize_t n;
+  for (;;) {
+    n = ::read(STDIN_FILENO, into, size);
+    if (n >= 0 || errno == EINTR) break;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    poll(&p, 1, -1);
+  }
+  if (typed) tty_modes::end();
+  if (!typed || n <= 0) return n;
+  if (after_ctrl_z && into[0] == '\n') {
+    after_ctrl_z = false;
+    std::memmove(into, into + 1, static_cast<std::size_t>(n - 1));
+    if (--n == 0) {
+      errno = EINTR;  // nothing read: read again
+      return -1;
+    }
+  }
+  after_ctrl_z = false;
+  if (into[n - 1] == tty_modes::kCtrlZ) {
+    if (n == 1) {
+      after_ctrl_z = true;
+      return 0;
+    }
+    --n;
+  }
+  return n;
+}
+
 ssize_t in_read(void*, char* buffer, size_t size) {
   // A prompt printed with printf must be seen before the read waits.
   std::fflush(stdout);
@@ -65,7 +112,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
     // The end of input holds for this read only: on a terminal the user may
     // type on after Ctrl+D once the program clears the stream's end mark.
     bool ended = false;
-    ssize_t n = ::read(STDIN_FILENO, raw + held, sizeof raw - held);
+    ssize_t n = read_input(raw + held, sizeof raw - held);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       ended = true;
@@ -73,7 +120,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
       held += static_cast<std::size_t>(n);
     std::size_t used = 0;
     decoded_from = 0;
-    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used);
+    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used, g_typed);
     std::memmove(raw, raw + used, held - used);
     held -= used;
     if (decoded_to == 0 && ended) return 0;
@@ -141,6 +188,7 @@ void install() {
   std::FILE* in = fopencookie(nullptr, "r", in_functions);
   if (out == nullptr || in == nullptr) return;  // keep the plain streams
 
+  g_typed = isatty(STDIN_FILENO) == 1;
   bool terminal = isatty(STDOUT_FILENO) == 1;
   std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, 1 << 16);
   std::fflush(stdout);
