@@ -60,11 +60,10 @@ bool g_typed = false;  // standard input is a terminal
 
 // One read of standard input; a non-blocking one waits until there is
 // something to read, or the end. At a terminal the line is read with Ctrl+Z
-// as a line end of its own: alone it ends the input like Ctrl+D, and the
-// Enter typed after it belongs to it; after text it hands the text over
-// without a line end, as Ctrl+D does.
+// as a line end of its own: alone it ends the input like Ctrl+D; after text
+// it hands the text over without a line end, as Ctrl+D does. The Enter
+// typed after either end belongs to it.
 ssize_t read_input(unsigned char* into, std::size_t size) {
-  static bool after_ctrl_z = false;
   bool typed = g_typed && tty_modes::begin(tty_modes::Use::line);
   ssize_t n;
   for (;;) {
@@ -75,23 +74,19 @@ ssize_t read_input(unsigned char* into, std::size_t size) {
     poll(&p, 1, -1);
   }
   if (typed) tty_modes::end();
-  if (!typed || n <= 0) return n;
-  if (after_ctrl_z && into[0] == '\n') {
-    after_ctrl_z = false;
+  if (!typed || n < 0) return n;
+  if (n > 0 && tty_modes::enter_of_end(into[0])) {
     std::memmove(into, into + 1, static_cast<std::size_t>(n - 1));
     if (--n == 0) {
-      errno = EINTR;  // nothing read: read again
+      errno = EINTR;  // nothing left: read again
       return -1;
     }
   }
-  after_ctrl_z = false;
-  if (into[n - 1] == tty_modes::kCtrlZ) {
-    if (n == 1) {
-      after_ctrl_z = true;
-      return 0;
-    }
-    --n;
+  if (n == 0 || (n == 1 && into[0] == tty_modes::kCtrlZ)) {
+    tty_modes::ended_by_key();
+    return 0;
   }
+  if (into[n - 1] == tty_modes::kCtrlZ) --n;
   return n;
 }
 

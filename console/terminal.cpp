@@ -259,10 +259,12 @@ bool read_key_byte(unsigned char* byte, int milliseconds) {
   }
 }
 
-// How long the rest of a key may take to arrive: the bytes of one key come
-// together, though a slow link may space them out.
-constexpr int kEscapeMs = 50;
-constexpr int kLetterMs = 1000;
+// How long the rest of a key may take to arrive. A lone ESC is a key of its
+// own, so only a short wait tells it from the start of a sequence; once a
+// sequence or a letter has begun, its grammar says more is coming, and a
+// slow link may space the bytes out.
+constexpr int kAfterEscMs = 50;
+constexpr int kRestMs = 1000;
 
 // The rest of a key that sends several bytes, by the grammar of what its
 // first byte starts, and nothing after it: keys typed ahead stay for the
@@ -274,17 +276,17 @@ constexpr int kLetterMs = 1000;
 void take_rest_of_key(unsigned char first) {
   unsigned char b = 0;
   if (first == 0x1B) {
-    if (!read_key_byte(&b, kEscapeMs)) return;  // a lone ESC
+    if (!read_key_byte(&b, kAfterEscMs)) return;  // a lone ESC
     if (b == 'O') {
-      read_key_byte(&b, kEscapeMs);
+      read_key_byte(&b, kRestMs);
     } else if (b == '[') {
-      while (read_key_byte(&b, kEscapeMs) && !(b >= 0x40 && b <= 0x7E)) {
+      while (read_key_byte(&b, kRestMs) && !(b >= 0x40 && b <= 0x7E)) {
       }
     }
     return;
   }
   int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  while (more-- > 0 && read_key_byte(&b, kLetterMs)) {
+  while (more-- > 0 && read_key_byte(&b, kRestMs)) {
   }
 }
 
@@ -373,6 +375,7 @@ int key_wait() {
   if (!tty_modes::begin(tty_modes::Use::key)) return 0;
   unsigned char first = 0;
   bool got = read_key_byte(&first, -1);
+  while (got && tty_modes::enter_of_end(first)) got = read_key_byte(&first, -1);
   if (got) take_rest_of_key(first);
   tty_modes::end();
   return got ? first : 0;

@@ -10,6 +10,7 @@ namespace {
 termios g_before{};
 termios g_during{};
 volatile sig_atomic_t g_on = 0;
+bool g_after_end = false;
 
 }  // namespace
 
@@ -37,6 +38,14 @@ void end() {
   if (!g_on) return;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_before);
   g_on = 0;
+}
+
+void ended_by_key() { g_after_end = true; }
+
+bool enter_of_end(unsigned char byte) {
+  bool belongs = g_after_end && byte == '\n';
+  g_after_end = false;
+  return belongs;
 }
 
 void put_back() {

@@ -24,6 +24,13 @@ bool begin(Use use);
 // Puts back the modes from before begin().
 void end();
 
+// The Enter typed after a Ctrl+Z or Ctrl+D that ended the input belongs to
+// it: the next read, of a line or of a key, drops a line end that comes
+// first. ended_by_key() notes such an end; enter_of_end(byte) says whether
+// `byte`, the first of the next read, is that Enter (and forgets the end).
+void ended_by_key();
+bool enter_of_end(unsigned char byte);
+
 // For signal handlers (async-signal-safe): the modes from before, or those
 // of the use in progress again, when one is in progress.
 void put_back();
