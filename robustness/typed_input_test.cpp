@@ -30,6 +30,19 @@ bool start_job(ts::PtySession& session, const char* program) {
                                   "JOB_MODE=stop"});
 }
 
+// Waits until the program reads a typed line with Ctrl+Z as its end (not
+// a stop): a Ctrl+Z typed before that would still stop it.
+// Lines typed before are given time to be taken first.
+bool wait_for_line_read(const ts::PtySession& session) {
+  usleep(100000);
+  for (int i = 0; i < 2500; ++i) {
+    termios t = session.modes();
+    if ((t.c_lflag & ICANON) != 0 && t.c_cc[VSUSP] == _POSIX_VDISABLE) return true;
+    usleep(2000);
+  }
+  return false;
+}
+
 // The program has come to its end, without a stop on the way.
 void expect_normal_end(ts::PtySession& session, const std::string& what) {
   EXPECT_TRUE(session.wait_for("[exit 0]", 5)) << what << ": " << session.output();
@@ -59,6 +72,7 @@ TEST_P(EndOfInput, EndsTheLinesOfLinefind) {
   termios before = session.modes();
   ASSERT_TRUE(session.wait_for("ctrl+Z за край\r\n", 5));
   session.send("ab\rac\r");
+  ASSERT_TRUE(wait_for_line_read(session));
   session.send(GetParam().keys);
   ASSERT_TRUE(session.wait_for(" Въведете низ за търсене:\r\n", 5)) << session.output();
   session.send("b\r");
@@ -77,6 +91,7 @@ TEST_P(EndOfInput, EndsTheNumbersOfFifolifo) {
   ASSERT_TRUE(start_job(session, FIFOLIFO));
   ASSERT_TRUE(session.wait_for("('/' за край): ", 5));
   session.send("1 2 3\r");
+  ASSERT_TRUE(wait_for_line_read(session));
   session.send(GetParam().keys);
   ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 5)) << session.output();
   EXPECT_TRUE(contains(session.output(), " Опашката е: 1  2  3  \r\n Стекът е: 3  2  1  "))
@@ -93,6 +108,7 @@ TEST_P(EndOfInput, EndsTheNumberPromptOfMarkmean) {
   ts::PtySession session;
   ASSERT_TRUE(start_job(session, MARKMEAN));
   ASSERT_TRUE(session.wait_for("Въведете брой оценки <= 30: ", 5));
+  ASSERT_TRUE(wait_for_line_read(session));
   session.send(GetParam().keys);
   ASSERT_TRUE(session.wait_for_raw_mode(5)) << session.output();
   usleep(200000);
@@ -168,6 +184,7 @@ TEST(LineEditing, BackspaceErasesACyrillicLetter) {
   termios before = session.modes();
   ASSERT_EQ(before.c_iflag & IUTF8, 0u) << "the terminal starts without iutf8";
   ASSERT_TRUE(session.wait_for("ctrl+Z за край\r\n", 5));
+  ASSERT_TRUE(wait_for_line_read(session));
   session.send("абв\x7f\r");
   session.send("\x1a");
   ASSERT_TRUE(session.wait_for(" Въведете низ за търсене:\r\n", 5));
