@@ -81,6 +81,7 @@ struct Ended {
 // descriptors), then the run is awaited for up to `seconds`.
 Ended run(const Launch& l, const std::function<void()>& drive, double seconds = 20) {
   Ended e;
+  signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
   int err_pipe[2];
   if (pipe2(err_pipe, O_CLOEXEC) != 0) return e;
   pid_t child = fork();
