@@ -2,6 +2,8 @@
 #include "cp1251.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace con {
 namespace {
@@ -60,6 +62,16 @@ unsigned char unicode_to_cp1251(char32_t code_point) {
 std::size_t cp1251_to_utf8(const char* text, std::size_t size, char* out) {
   std::size_t o = 0;
   for (std::size_t i = 0; i < size; ++i) {
+    // Runs of ASCII, the bulk of most output, go eight bytes at a time.
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      std::memcpy(out + o, &word, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i == size) break;
     unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       out[o++] = static_cast<char>(byte);

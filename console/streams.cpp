@@ -46,9 +46,15 @@ void write_all(int fd, const char* data, std::size_t size) {
 
 // Runs to the very end of the process (the C library flushes stdout after
 // every destructor), so it keeps no state that a destructor could end.
+// The C stream hands over its whole buffer at a time; it goes out in one
+// write where it fits the transcoding buffer. Only the C stream's own
+// (locked) flush calls this, so one static buffer serves, and a small
+// stack is enough.
+constexpr std::size_t kOutBuffer = 1 << 16;
+
 ssize_t out_write(void*, const char* buffer, size_t size) {
-  constexpr std::size_t kChunk = 4096;
-  char utf8[3 * kChunk];
+  constexpr std::size_t kChunk = kOutBuffer;
+  static char utf8[3 * kChunk];
   for (std::size_t done = 0; done < size; done += kChunk) {
     std::size_t part = size - done < kChunk ? size - done : kChunk;
     write_all(STDOUT_FILENO, utf8, cp1251_to_utf8(buffer + done, part, utf8));
@@ -140,17 +146,29 @@ class FileBuffer : public std::streambuf {
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+    return putc_unlocked(c, file_) == EOF ? traits_type::eof() : c;
   }
+  // Text that fits goes straight into the C stream's buffer, where the C
+  // library's own putc would put it: only a fully buffered stream (a pipe,
+  // a file) leaves room there, so a line-buffered terminal still goes
+  // through fwrite and its flush at each line end. Either way the bytes
+  // take their place in the one buffer that printf writes to as well.
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    std::size_t size = static_cast<std::size_t>(n);
+    if (file_->_IO_write_ptr != nullptr &&
+        static_cast<std::size_t>(file_->_IO_write_end - file_->_IO_write_ptr) >= size) {
+      std::memcpy(file_->_IO_write_ptr, s, size);
+      file_->_IO_write_ptr += size;
+      return n;
+    }
+    return static_cast<std::streamsize>(fwrite_unlocked(s, 1, size, file_));
   }
   int sync() override {
     if (!flush_at_sync_) return 0;
     return std::fflush(file_) == 0 ? 0 : -1;
   }
   int_type underflow() override {
-    int c = std::getc(file_);
+    int c = getc_unlocked(file_);
     if (c == EOF) return traits_type::eof();
     held_ = static_cast<char>(c);
     setg(&held_, &held_, &held_ + 1);
@@ -185,7 +203,7 @@ void install() {
 
   g_typed = isatty(STDIN_FILENO) == 1;
   bool terminal = isatty(STDOUT_FILENO) == 1;
-  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, 1 << 16);
+  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, kOutBuffer);
   std::fflush(stdout);
   stdout = out;
   stdin = in;
