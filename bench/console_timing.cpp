@@ -310,7 +310,7 @@ void measure_paced_runs(const std::vector<Paced>& programs, const std::string& d
 // ---- 4. the output path ------------------------------------------------
 
 void measure_listing(const std::string& dir) {
-  const int kCount = 200000, kRuns = 5;
+  const int kCount = 200000, kRuns = 15;
   std::mt19937 gen(40517845u);
   std::string numbers;
   for (int i = 0; i < kCount; ++i) numbers += std::to_string(static_cast<int>(gen())) + "\n";
