@@ -94,9 +94,10 @@ void rebuild_restore() {
   if (g.window_coloured && g.window == WindowColours::linux_console) undo += "\033[8]";
   if (g.title_pushed) undo += "\033[23;0t";
   set_signal_text(g.restore, sizeof g.restore, g.restore_length, undo);
-  std::string redo;
-  if (g.title_pushed) redo += "\033[22;0t" + remade().title_seq;
-  redo += remade().window_seq + remade().text_seq;
+  // A title too long for the buffer is left out, not the colours.
+  std::string colours = remade().window_seq + remade().text_seq;
+  std::string title = g.title_pushed ? "\033[22;0t" + remade().title_seq : "";
+  std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
   set_signal_text(g.again, sizeof g.again, g.again_length, redo);
 }
 
