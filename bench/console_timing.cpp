@@ -1,7 +1,8 @@
 // Measures how exactly the console layer keeps time and how fast its
 // transcoding output path is, with the real programs on the terminal
 // backend, and writes the figures as Markdown:
-//   console_timing OUTPUT.md
+//   console_timing OUTPUT.md [listing]
+// (with "listing", only the output path is measured)
 // 1. Pause overshoot: many Sleep calls of 1, 50, 200, 500 and 3000 ms.
 // 2. Tone length: Beep into an ALSA device that writes to a file, and with
 //    no device that opens.
@@ -309,7 +310,7 @@ void measure_paced_runs(const std::vector<Paced>& programs, const std::string& d
 // ---- 4. the output path ------------------------------------------------
 
 void measure_listing(const std::string& dir) {
-  const int kCount = 200000, kRuns = 5;
+  const int kCount = 200000, kRuns = 15;
   std::mt19937 gen(40517845u);
   std::string numbers;
   for (int i = 0; i < kCount; ++i) numbers += std::to_string(static_cast<int>(gen())) + "\n";
@@ -344,7 +345,7 @@ void measure_listing(const std::string& dir) {
          << "the yardstick is a C program doing the same with `scanf` and `printf`, whose "
             "output is checked to be the same "
          << lab.out.size() << " bytes. Medians of " << kRuns << " interleaved runs. "
-         << "\"Listing only\" is the run with menu 3 less the run without it. Bar: 1.5x.\n\n"
+         << "\"Listing only\" is the run with menu 3 less the run without it. Bar: 1.2x.\n\n"
          << "| output to | orderlab s | printf s | ratio whole run | orderlab listing s | "
             "printf listing s | ratio listing | bar |\n|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (const Row& row : rows) {
@@ -353,7 +354,7 @@ void measure_listing(const std::string& dir) {
     double whole = lab_s / c_s, listing = c_list > 0 ? lab_list / c_list : 0;
     report << "| " << row.what << " | " << fixed(lab_s, 3) << " | " << fixed(c_s, 3) << " | "
            << fixed(whole, 2) << "x | " << fixed(lab_list, 3) << " | " << fixed(c_list, 3) << " | "
-           << fixed(listing, 2) << "x | " << verdict(whole <= 1.5 && listing <= 1.5) << " |\n";
+           << fixed(listing, 2) << "x | " << verdict(whole <= 1.2 && listing <= 1.2) << " |\n";
   }
   report << "\n";
   std::cerr << "listing: done\n";
@@ -362,12 +363,20 @@ void measure_listing(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: console_timing OUTPUT.md\n";
+  bool listing_only = argc == 3 && std::string(argv[2]) == "listing";
+  if (argc != 2 && !listing_only) {
+    std::cerr << "usage: console_timing OUTPUT.md [listing]\n";
     return 2;
   }
   std::string dir = scratch_dir();
   report << "# Console timing\n\n";
+  if (listing_only) {
+    measure_listing(dir);
+    std::system(("rm -rf " + dir).c_str());
+    write_file(argv[1], report.str());
+    std::cout << report.str();
+    return problems ? 1 : 0;
+  }
   measure_pauses();
   measure_tones(dir);
   std::vector<Paced> paced = {{"markbook2", MARKBOOK2, MARKBOOK2_SCRIPTED, MARKBOOK2_INPUT}};

@@ -66,7 +66,7 @@ TEST_P(TerminalCommands, WritesAndUndoesTheEscapes) {
   const std::string& out = session.output();
   auto has = [&](const std::string& part) { return out.find(part) != std::string::npos; };
   EXPECT_EQ(has("\033[H\033[2J"), c.titles) << "cls";
-  EXPECT_EQ(has("\033]11;#FFFFFF\007\033]10;#00FF00\007\033[92;107m"), c.colours) << "color FA";
+  EXPECT_EQ(has("\033]11;#FFFFFF\007\033]10;#00FF00\007\033[39;49m"), c.colours) << "color FA";
   EXPECT_EQ(has("\033[22;0t\033]0;Опашка и стек. \007"), c.titles) << "title, saved first";
   EXPECT_EQ(has("\033[0m\033]110;\007\033]111;\007"), c.colours) << "colours undone";
   EXPECT_EQ(has("\033[23;0t"), c.titles) << "title undone";

@@ -2,6 +2,8 @@
 #include "cp1251.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace con {
 namespace {
@@ -60,6 +62,16 @@ unsigned char unicode_to_cp1251(char32_t code_point) {
 std::size_t cp1251_to_utf8(const char* text, std::size_t size, char* out) {
   std::size_t o = 0;
   for (std::size_t i = 0; i < size; ++i) {
+    // Runs of ASCII, the bulk of most output, go eight bytes at a time.
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      std::memcpy(out + o, &word, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i == size) break;
     unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       out[o++] = static_cast<char>(byte);
@@ -85,7 +97,8 @@ std::string cp1251_to_utf8(std::string_view text) {
 }
 
 std::size_t utf8_to_cp1251(const unsigned char* in, std::size_t in_size,
-                           bool at_end, char* out, std::size_t* consumed) {
+                           bool at_end, char* out, std::size_t* consumed,
+                           bool typed) {
   std::size_t i = 0;
   std::size_t o = 0;
   while (i < in_size) {
@@ -108,6 +121,10 @@ std::size_t utf8_to_cp1251(const unsigned char* in, std::size_t in_size,
       continue;
     }
     if (len > 1 && i + valid == in_size && !at_end) break;  // wait for more
+    if (typed && len > 1 && (i + valid == in_size || in[i + valid] == '\n')) {
+      i += valid;  // a cut-off letter before the line end
+      continue;
+    }
     out[o++] = static_cast<char>(lead);  // not UTF-8: the byte as it stands
     ++i;
   }

@@ -28,8 +28,12 @@ std::size_t cp1251_to_utf8(const char* text, std::size_t size, char* out);
 // `in` is left unconsumed unless `at_end` is set, when its bytes are taken
 // one by one as they stand. Writes at most `in_size` bytes to `out` and
 // returns how many; `*consumed` receives how many input bytes were used.
+// With `typed` (text typed at a terminal) the start of a sequence cut off
+// by a line end or by the end is dropped instead: it is what is left of a
+// letter half erased, not a letter.
 std::size_t utf8_to_cp1251(const unsigned char* in, std::size_t in_size,
-                           bool at_end, char* out, std::size_t* consumed);
+                           bool at_end, char* out, std::size_t* consumed,
+                           bool typed = false);
 
 // Whole-text form of the above.
 std::string utf8_to_cp1251(std::string_view text);

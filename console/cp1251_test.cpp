@@ -93,4 +93,30 @@ TEST(Utf8ToCp1251, SequenceSplitAcrossReadsWaitsForTheRest) {
   EXPECT_EQ(used, 2u);
 }
 
+// Typed at a terminal, what is left of a letter half erased (its lead byte,
+// or a lead byte and part of its continuation) before the line end or the
+// end is dropped; the same bytes from a pipe stand as Windows-1251 bytes,
+// where a word ending in "н" (0xED) before a line end is common.
+TEST(Utf8ToCp1251, TypedLetterCutBeforeTheLineEndIsDropped) {
+  struct Case {
+    std::string in, typed, piped;
+  };
+  const Case cases[] = {
+      {"\xD0\xB0\xD0\n", "\xE0\n", "\xE0\xD0\n"},
+      {"x\xE2\x82\n", "x\n", "x\xE2\x82\n"},
+      {"x\xD0", "x", "x\xD0"},
+      {"\xC8\xE2\xE0\xED\n", "\xC8\xE2\xE0\n", "\xC8\xE2\xE0\xED\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool typed : {true, false}) {
+      char out[16];
+      std::size_t used = 0;
+      std::size_t n = con::utf8_to_cp1251(reinterpret_cast<const unsigned char*>(c.in.data()),
+                                          c.in.size(), true, out, &used, typed);
+      EXPECT_EQ(std::string(out, n), typed ? c.typed : c.piped) << c.in << (typed ? " typed" : " piped");
+      EXPECT_EQ(used, c.in.size());
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -51,8 +52,12 @@ void play_file_async(const char* path) {
   std::lock_guard<std::mutex> hold(g_player_lock);
   stop_player();  // a new sound replaces the one that plays
   Sound sound;
-  std::string found = find_sound_file(path);
-  if (found.empty() || !load_wav(found.c_str(), sound)) sound = default_chime();
+  try {
+    std::string found = find_sound_file(path);
+    if (found.empty() || !load_wav(found.c_str(), sound)) sound = default_chime();
+  } catch (const std::bad_alloc&) {
+    return;  // not even the chime fits: silence
+  }
   if (sound.frames() == 0) return;
   snd_pcm_t* pcm = open_device(sound.rate, sound.channels);
   if (pcm == nullptr) return;  // no device: silence

@@ -1,8 +1,43 @@
 // Opening and writing the ALSA "default" playback device.
 #include "sound_device.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace con::sound {
 namespace {
+
+// Whether `path` opens, without waiting, as a regular file that can be read.
+bool readable_file(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  close(fd);
+  return regular;
+}
+
+// The library reads the configuration named by ALSA_CONFIG_PATH (one file,
+// or several joined by ':') to its end: a FIFO or an endless device there
+// would hold the program for ever. Such a configuration means no device.
+bool configuration_usable() {
+  const char* named = std::getenv("ALSA_CONFIG_PATH");
+  if (named == nullptr || *named == '\0') return true;
+  std::string all = named;
+  if (readable_file(all)) return true;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t colon = all.find(':', from);
+    std::string part = all.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (!part.empty() && !readable_file(part)) return false;
+    if (colon == std::string::npos) return true;
+    from = colon + 1;
+  }
+}
 
 // The library prints its complaints (no card, no such device) to standard
 // error unless told otherwise; the programs never write there.
@@ -11,6 +46,8 @@ void quiet(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 snd_pcm_t* open_device(unsigned rate, unsigned channels) {
+  static const bool usable = configuration_usable();
+  if (!usable) return nullptr;
   snd_lib_error_set_handler(quiet);
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;

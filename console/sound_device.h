@@ -10,7 +10,9 @@
 namespace con::sound {
 
 // Opens "default" for interleaved S16 playback at that rate and channel
-// count, with the library's messages silenced; null when that fails.
+// count, with the library's messages silenced; null when that fails, and
+// without asking the library at all when ALSA_CONFIG_PATH names anything
+// but readable regular files.
 snd_pcm_t* open_device(unsigned rate, unsigned channels);
 
 // Writes every frame, recovering from under-runs and interruptions; stops

@@ -12,11 +12,13 @@
 #include <iostream>
 #include <new>
 #include <streambuf>
+#include <poll.h>
 #include <unistd.h>
 
 #include "backend.h"
 #include "cp1251.h"
 #include "streams.h"
+#include "tty_modes.h"
 
 namespace con {
 namespace {
@@ -29,6 +31,12 @@ void write_all(int fd, const char* data, std::size_t size) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Non-blocking output (set by whoever shares it): wait for room.
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, -1);
+        continue;
+      }
       backend::end_for_closed_output();  // EPIPE, EBADF and the like
     }
     data += n;
@@ -38,14 +46,54 @@ void write_all(int fd, const char* data, std::size_t size) {
 
 // Runs to the very end of the process (the C library flushes stdout after
 // every destructor), so it keeps no state that a destructor could end.
+// The C stream hands over its whole buffer at a time; it goes out in one
+// write where it fits the transcoding buffer. Only the C stream's own
+// (locked) flush calls this, so one static buffer serves, and a small
+// stack is enough.
+constexpr std::size_t kOutBuffer = 1 << 16;
+
 ssize_t out_write(void*, const char* buffer, size_t size) {
-  constexpr std::size_t kChunk = 4096;
-  char utf8[3 * kChunk];
+  constexpr std::size_t kChunk = kOutBuffer;
+  static char utf8[3 * kChunk];
   for (std::size_t done = 0; done < size; done += kChunk) {
     std::size_t part = size - done < kChunk ? size - done : kChunk;
     write_all(STDOUT_FILENO, utf8, cp1251_to_utf8(buffer + done, part, utf8));
   }
   return static_cast<ssize_t>(size);
+}
+
+bool g_typed = false;  // standard input is a terminal
+
+// One read of standard input; a non-blocking one waits until there is
+// something to read, or the end. At a terminal the line is read with Ctrl+Z
+// as a line end of its own: alone it ends the input like Ctrl+D; after text
+// it hands the text over without a line end, as Ctrl+D does. The Enter
+// typed after either end belongs to it.
+ssize_t read_input(unsigned char* into, std::size_t size) {
+  bool typed = g_typed && tty_modes::begin(tty_modes::Use::line);
+  ssize_t n;
+  for (;;) {
+    n = ::read(STDIN_FILENO, into, size);
+    if (n >= 0 || errno == EINTR) break;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    poll(&p, 1, -1);
+  }
+  if (typed) tty_modes::end();
+  if (!typed || n < 0) return n;
+  if (n > 0 && tty_modes::enter_of_end(into[0])) {
+    std::memmove(into, into + 1, static_cast<std::size_t>(n - 1));
+    if (--n == 0) {
+      errno = EINTR;  // nothing left: read again
+      return -1;
+    }
+  }
+  if (n == 0 || (n == 1 && into[0] == tty_modes::kCtrlZ)) {
+    tty_modes::ended_by_key();
+    return 0;
+  }
+  if (into[n - 1] == tty_modes::kCtrlZ) --n;
+  return n;
 }
 
 ssize_t in_read(void*, char* buffer, size_t size) {
@@ -65,7 +113,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
     // The end of input holds for this read only: on a terminal the user may
     // type on after Ctrl+D once the program clears the stream's end mark.
     bool ended = false;
-    ssize_t n = ::read(STDIN_FILENO, raw + held, sizeof raw - held);
+    ssize_t n = read_input(raw + held, sizeof raw - held);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       ended = true;
@@ -73,7 +121,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
       held += static_cast<std::size_t>(n);
     std::size_t used = 0;
     decoded_from = 0;
-    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used);
+    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used, g_typed);
     std::memmove(raw, raw + used, held - used);
     held -= used;
     if (decoded_to == 0 && ended) return 0;
@@ -98,17 +146,29 @@ class FileBuffer : public std::streambuf {
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+    return putc_unlocked(c, file_) == EOF ? traits_type::eof() : c;
   }
+  // Text that fits goes straight into the C stream's buffer, where the C
+  // library's own putc would put it: only a fully buffered stream (a pipe,
+  // a file) leaves room there, so a line-buffered terminal still goes
+  // through fwrite and its flush at each line end. Either way the bytes
+  // take their place in the one buffer that printf writes to as well.
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    std::size_t size = static_cast<std::size_t>(n);
+    if (file_->_IO_write_ptr != nullptr &&
+        static_cast<std::size_t>(file_->_IO_write_end - file_->_IO_write_ptr) >= size) {
+      std::memcpy(file_->_IO_write_ptr, s, size);
+      file_->_IO_write_ptr += size;
+      return n;
+    }
+    return static_cast<std::streamsize>(fwrite_unlocked(s, 1, size, file_));
   }
   int sync() override {
     if (!flush_at_sync_) return 0;
     return std::fflush(file_) == 0 ? 0 : -1;
   }
   int_type underflow() override {
-    int c = std::getc(file_);
+    int c = getc_unlocked(file_);
     if (c == EOF) return traits_type::eof();
     held_ = static_cast<char>(c);
     setg(&held_, &held_, &held_ + 1);
@@ -141,8 +201,9 @@ void install() {
   std::FILE* in = fopencookie(nullptr, "r", in_functions);
   if (out == nullptr || in == nullptr) return;  // keep the plain streams
 
+  g_typed = isatty(STDIN_FILENO) == 1;
   bool terminal = isatty(STDOUT_FILENO) == 1;
-  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, 1 << 16);
+  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, kOutBuffer);
   std::fflush(stdout);
   stdout = out;
   stdin = in;

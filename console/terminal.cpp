@@ -6,6 +6,7 @@
 //   ESC [ H  ESC [ 2 J      cursor to the top left, screen cleared
 //   ESC [ row ; col H       cursor to a cell (1-based)
 //   ESC [ fg ; bg m         text colours (SGR 30-37/90-97, 40-47/100-107)
+//   ESC [ 39 ; 49 m         text in the window's colours
 //   ESC [ 0 m               text colours back to the terminal's own
 //   ESC ] 10 ; #rrggbb BEL  default foreground: recolours the whole window
 //   ESC ] 11 ; #rrggbb BEL  default background: recolours the whole window
@@ -30,60 +31,93 @@
 #include <string>
 
 #include "backend.h"
+#include "cp1251.h"
 #include "palette.h"
 #include "sound.h"
 #include "streams.h"
+#include "tty_modes.h"
 
 namespace con::backend {
 namespace {
+
+// How a `color` command recolours the whole window.
+enum class WindowColours {
+  osc,            // OSC 10/11 set the window's own colours; text uses 39/49
+  linux_console,  // SGR, then ESC [ 8 ] makes the pair the default
+  sgr_only,       // no way to change the window: the pair for later text
+};
 
 struct TerminalState {
   bool in_tty = false;
   bool out_tty = false;
   bool escapes = false;
   bool colours = false;
-  bool linux_console = false;
+  WindowColours window = WindowColours::osc;
   // What has been changed and must be put back.
   bool text_coloured = false;
   bool window_coloured = false;
   bool title_pushed = false;
-  // The input modes from before the current key wait, and whether the wait
-  // is on (raw mode set); read by the signal handlers.
-  termios before_wait{};
-  termios raw{};
-  volatile sig_atomic_t waiting = 0;
-  // The escapes that undo every change made so far.
+  // The escapes that undo every change made so far, and those that make
+  // them again after a stop; read by the signal handlers.
   char restore[96] = {};
   volatile sig_atomic_t restore_length = 0;
+  char again[1024] = {};
+  volatile sig_atomic_t again_length = 0;
 };
 
+// Constant-initialised, so that it is ready for init(), which runs from
+// another file's initialiser.
 TerminalState g;
+
+// The escapes that make the current state again (UTF-8, as written).
+struct Remade {
+  std::string window_seq, text_seq, title_seq;
+};
+
+Remade& remade() {
+  static Remade r;
+  return r;
+}
+
+void set_signal_text(char* into, std::size_t room, volatile sig_atomic_t& length,
+                     const std::string& text) {
+  length = 0;
+  std::size_t n = text.size() < room ? text.size() : 0;  // all of it or nothing
+  std::memcpy(into, text.data(), n);
+  length = static_cast<sig_atomic_t>(n);
+}
 
 void rebuild_restore() {
   std::string undo;
   if (g.text_coloured || g.window_coloured) undo += "\033[0m";
-  if (g.window_coloured)
-    undo += g.linux_console ? "\033[8]" : "\033]110;\007\033]111;\007";
+  if (g.window_coloured && g.window == WindowColours::osc) undo += "\033]110;\007\033]111;\007";
+  if (g.window_coloured && g.window == WindowColours::linux_console) undo += "\033[8]";
   if (g.title_pushed) undo += "\033[23;0t";
-  g.restore_length = 0;
-  std::memcpy(g.restore, undo.data(), undo.size());
-  g.restore_length = static_cast<sig_atomic_t>(undo.size());
+  set_signal_text(g.restore, sizeof g.restore, g.restore_length, undo);
+  // A title too long for the buffer is left out, not the colours.
+  std::string colours = remade().window_seq + remade().text_seq;
+  std::string title = g.title_pushed ? "\033[22;0t" + remade().title_seq : "";
+  std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
+  set_signal_text(g.again, sizeof g.again, g.again_length, redo);
 }
 
-// Escapes go through stdout like the text, so they keep their place in it
-// (and a title is transcoded like any other text).
+// Escapes go through stdout like the text, so they keep their place in it.
+// They are ASCII, and a title is transcoded like any other text.
 void emit(const std::string& escapes) {
   std::fputs(escapes.c_str(), stdout);
   con::flush_all();
 }
 
+void write_signal_text(const char* text, volatile sig_atomic_t& length) {
+  if (length <= 0) return;
+  ssize_t ignored = ::write(STDOUT_FILENO, text, static_cast<std::size_t>(length));
+  (void)ignored;
+}
+
 // Only async-signal-safe calls: this also runs in the signal handlers.
 void restore_terminal() {
-  if (g.waiting) tcsetattr(STDIN_FILENO, TCSANOW, &g.before_wait);
-  if (g.restore_length > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, g.restore, static_cast<std::size_t>(g.restore_length));
-    (void)ignored;
-  }
+  tty_modes::put_back();
+  write_signal_text(g.restore, g.restore_length);
 }
 
 void at_exit() {
@@ -93,44 +127,97 @@ void at_exit() {
   g.restore_length = 0;
 }
 
+// The signals whose default action ends the process. The faults of the
+// program itself (a bad address, a bad instruction...) come second: their
+// previous handler (a sanitizer's, or the default) takes over after the
+// restore.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1,  SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,  SIGPOLL,
+                                  SIGPWR,  SIGSTKFLT};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+struct sigaction g_previous[NSIG];
+
+void unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 // Restore first: a raw or recoloured terminal breaks the user's shell.
-void on_fatal_signal(int signal_number) {
+// Then the signal ends the process by its default action; where that does
+// not end it (the first process of a PID namespace ignores it), the
+// process ends here with the status a shell reports for the signal.
+void on_ending_signal(int signal_number) {
   restore_terminal();
   std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  unblock(signal_number);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+void on_fault_signal(int signal_number, siginfo_t* info, void*) {
+  restore_terminal();
+  g.restore_length = 0;
+  sigaction(signal_number, &g_previous[signal_number], nullptr);
+  // A real fault happens again on return, now before the previous handler;
+  // a signal sent (kill, raise, abort) is sent again.
+  if (info == nullptr || info->si_code <= 0) {
+    unblock(signal_number);
+    raise(signal_number);
+    _exit(128 + signal_number);
+  }
 }
 
 void on_stop(int) {
   int saved_errno = errno;
-  if (g.waiting) tcsetattr(STDIN_FILENO, TCSANOW, &g.before_wait);
+  restore_terminal();
   std::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop_set;
-  sigemptyset(&stop_set);
-  sigaddset(&stop_set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
-  std::raise(SIGTSTP);  // stops here until the shell continues us
+  unblock(SIGTSTP);
+  raise(SIGTSTP);  // stops here until the shell continues us
   struct sigaction again {};
   again.sa_handler = on_stop;
   again.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &again, nullptr);
-  if (g.waiting) tcsetattr(STDIN_FILENO, TCSANOW, &g.raw);
+  write_signal_text(g.again, g.again_length);
+  tty_modes::again();
   errno = saved_errno;
 }
 
+// Also after a stop that the program could not see (SIGSTOP): the shell
+// may have put its own modes back meanwhile.
 void on_continue(int) {
   int saved_errno = errno;
-  if (g.waiting) tcsetattr(STDIN_FILENO, TCSANOW, &g.raw);
+  tty_modes::again();
   errno = saved_errno;
+}
+
+// A signal ignored from the start (nohup, a background job without job
+// control) stays ignored.
+bool ignored_from_start(int signal_number, struct sigaction* previous) {
+  sigaction(signal_number, nullptr, previous);
+  return previous->sa_handler == SIG_IGN && !(previous->sa_flags & SA_SIGINFO);
 }
 
 void install_handlers() {
-  struct sigaction fatal {};
-  fatal.sa_handler = on_fatal_signal;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &fatal, nullptr);
+  struct sigaction ending {};
+  ending.sa_handler = on_ending_signal;
+  for (int s : kEndingSignals)
+    if (!ignored_from_start(s, &g_previous[s])) sigaction(s, &ending, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    if (!ignored_from_start(s, &g_previous[s]) && g_previous[s].sa_handler == SIG_DFL)
+      sigaction(s, &ending, nullptr);
+  struct sigaction fault {};
+  fault.sa_sigaction = on_fault_signal;
+  fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int s : kFaultSignals)
+    if (!ignored_from_start(s, &g_previous[s])) sigaction(s, &fault, nullptr);
   struct sigaction stop {};
   stop.sa_handler = on_stop;
   stop.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction previous {};
+  if (!ignored_from_start(SIGTSTP, &previous)) sigaction(SIGTSTP, &stop, nullptr);
   struct sigaction cont {};
   cont.sa_handler = on_continue;
   cont.sa_flags = SA_RESTART;
@@ -158,25 +245,65 @@ void sleep_until(const timespec& deadline) {
   }
 }
 
-// Reads one byte if one arrives within `milliseconds`.
-bool read_soon(unsigned char* byte, int milliseconds) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (poll(&p, 1, milliseconds) <= 0) return false;
-  return ::read(STDIN_FILENO, byte, 1) == 1;
+// Reads one byte of the key: the first one whenever it comes (0 at the end
+// of input), the later ones if they arrive within `milliseconds`.
+bool read_key_byte(unsigned char* byte, int milliseconds) {
+  for (;;) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&p, 1, milliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    ssize_t n = ::read(STDIN_FILENO, byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    return false;
+  }
 }
 
-// The rest of a key that sends several bytes: an escape sequence (arrows,
-// function keys) or the continuation bytes of a UTF-8 letter.
+// How long the rest of a key may take to arrive. A lone ESC is a key of its
+// own, so only a short wait tells it from the start of a sequence; once a
+// sequence or a letter has begun, its grammar says more is coming, and a
+// slow link may space the bytes out.
+constexpr int kAfterEscMs = 50;
+constexpr int kRestMs = 1000;
+
+// The rest of a key that sends several bytes, by the grammar of what its
+// first byte starts, and nothing after it: keys typed ahead stay for the
+// reads that follow.
+//   ESC [ parameters and intermediates, one final byte 0x40-0x7E  (CSI)
+//   ESC O and one byte                                            (SS3)
+//   ESC and one byte                                              (Alt+key)
+//   a UTF-8 lead byte and the continuation bytes it announces
 void take_rest_of_key(unsigned char first) {
   unsigned char b = 0;
   if (first == 0x1B) {
-    while (read_soon(&b, 30)) {
+    if (!read_key_byte(&b, kAfterEscMs)) return;  // a lone ESC
+    if (b == 'O') {
+      read_key_byte(&b, kRestMs);
+    } else if (b == '[') {
+      while (read_key_byte(&b, kRestMs) && !(b >= 0x40 && b <= 0x7E)) {
+      }
     }
     return;
   }
   int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  while (more-- > 0 && read_soon(&b, 30)) {
+  while (more-- > 0 && read_key_byte(&b, kRestMs)) {
   }
+}
+
+// Whether the terminal named by TERM takes the window colours (OSC 10/11).
+WindowColours window_colours_of(const char* term) {
+  std::string t = term == nullptr ? "" : term;
+  if (t == "linux") return WindowColours::linux_console;
+  bool in_tmux = std::getenv("TMUX") != nullptr;
+  if ((t.rfind("screen", 0) == 0 && !in_tmux) || t.rfind("vt", 0) == 0 || t == "ansi")
+    return WindowColours::sgr_only;
+  return WindowColours::osc;
+}
+
+std::string sgr_pair(int fg, int bg) {
+  return "\033[" + std::to_string(sgr_foreground(fg)) + ";" + std::to_string(sgr_background(bg)) +
+         "m";
 }
 
 }  // namespace
@@ -188,7 +315,7 @@ void init() {
   g.escapes = g.out_tty && !(term != nullptr && std::strcmp(term, "dumb") == 0);
   const char* no_colour = std::getenv("NO_COLOR");
   g.colours = g.escapes && !(no_colour != nullptr && *no_colour != '\0');
-  g.linux_console = term != nullptr && std::strcmp(term, "linux") == 0;
+  g.window = window_colours_of(term);
   std::atexit(at_exit);
   if (g.in_tty || g.out_tty) install_handlers();
 }
@@ -201,59 +328,58 @@ void clear_screen() {
 
 void window_colours(int bg, int fg) {
   if (!g.colours) return;
+  remade().text_seq.clear();  // the window's pair is also that of later text
   if (bg < 0) {
     if (!g.window_coloured) return;
-    emit(g.linux_console ? "\033[0m\033[8]" : "\033[0m\033]110;\007\033]111;\007");
+    emit(g.window == WindowColours::osc             ? "\033[0m\033]110;\007\033]111;\007"
+         : g.window == WindowColours::linux_console ? "\033[0m\033[8]"
+                                                    : "\033[0m");
     g.window_coloured = false;
+    remade().window_seq.clear();
     rebuild_restore();
     return;
   }
   std::string seq;
-  if (!g.linux_console) {
+  if (g.window == WindowColours::osc) {
+    // The text takes the window's own colours, so the next `color`
+    // recolours it too, with every empty cell.
     seq += std::string("\033]11;") + palette_rgb(bg) + "\007";
     seq += std::string("\033]10;") + palette_rgb(fg) + "\007";
+    seq += "\033[39;49m";
+  } else {
+    seq += sgr_pair(fg, bg);
+    if (g.window == WindowColours::linux_console) seq += "\033[8]";
   }
-  seq += "\033[" + std::to_string(sgr_foreground(fg)) + ";" +
-         std::to_string(sgr_background(bg)) + "m";
-  if (g.linux_console) seq += "\033[8]";
   g.window_coloured = true;
+  remade().window_seq = seq;
   rebuild_restore();
   emit(seq);
 }
 
 void window_title(std::string_view text) {
   if (!g.escapes) return;
-  std::string seq;
-  if (!g.title_pushed) seq += "\033[22;0t";
-  seq += "\033]0;";
+  std::string title = "\033]0;";
   for (char c : text) {
     unsigned char b = static_cast<unsigned char>(c);
-    seq.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
+    title.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
   }
-  seq += "\007";
+  title += "\007";
+  std::string seq = g.title_pushed ? title : "\033[22;0t" + title;
   g.title_pushed = true;
+  remade().title_seq = con::cp1251_to_utf8(title);
   rebuild_restore();
   emit(seq);
 }
 
 int key_wait() {
   if (!g.in_tty) return 0;
-  if (tcgetattr(STDIN_FILENO, &g.before_wait) != 0) return 0;
-  g.raw = g.before_wait;
-  g.raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  g.raw.c_cc[VMIN] = 1;
-  g.raw.c_cc[VTIME] = 0;
-  g.waiting = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &g.raw);
+  if (!tty_modes::begin(tty_modes::Use::key)) return 0;
   unsigned char first = 0;
-  ssize_t n;
-  do {
-    n = ::read(STDIN_FILENO, &first, 1);
-  } while (n < 0 && errno == EINTR);
-  if (n == 1) take_rest_of_key(first);
-  tcsetattr(STDIN_FILENO, TCSANOW, &g.before_wait);
-  g.waiting = 0;
-  return n == 1 ? first : 0;
+  bool got = read_key_byte(&first, -1);
+  while (got && tty_modes::enter_of_end(first)) got = read_key_byte(&first, -1);
+  if (got) take_rest_of_key(first);
+  tty_modes::end();
+  return got ? first : 0;
 }
 
 void text_attribute(unsigned attribute) {
@@ -261,9 +387,9 @@ void text_attribute(unsigned attribute) {
   int fg = static_cast<int>(attribute & 15);
   int bg = static_cast<int>((attribute >> 4) & 15);
   g.text_coloured = true;
+  remade().text_seq = sgr_pair(fg, bg);
   rebuild_restore();
-  emit("\033[" + std::to_string(sgr_foreground(fg)) + ";" + std::to_string(sgr_background(bg)) +
-       "m");
+  emit(remade().text_seq);
 }
 
 void cursor_to(int x, int y) {

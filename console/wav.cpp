@@ -1,9 +1,15 @@
 // WAV reading, the canonical WAV writer and the default chime.
 #include "wav.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace con::sound {
 namespace {
@@ -62,10 +68,79 @@ bool read_format(const unsigned char* body, std::uint32_t length, Format& format
 
 }  // namespace
 
-bool parse_wav(const std::string& bytes, Sound& sound) {
-  const auto* file = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  if (size < 12 || std::memcmp(file, "RIFF", 4) != 0 || std::memcmp(file + 8, "WAVE", 4) != 0)
+namespace {
+
+// Where the bytes of a WAV file come from: a string held whole, or an open
+// file read piece by piece, so that a file is never held whole in memory.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::size_t size() const = 0;
+  // Copies `n` bytes from `at` into `out`; false when they cannot be read.
+  virtual bool read(std::size_t at, std::size_t n, unsigned char* out) const = 0;
+};
+
+class StringSource : public Source {
+ public:
+  explicit StringSource(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t size() const override { return bytes_.size(); }
+  bool read(std::size_t at, std::size_t n, unsigned char* out) const override {
+    std::memcpy(out, bytes_.data() + at, n);
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+};
+
+class FileSource : public Source {
+ public:
+  FileSource(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  std::size_t size() const override { return size_; }
+  bool read(std::size_t at, std::size_t n, unsigned char* out) const override {
+    while (n > 0) {
+      ssize_t got = pread(fd_, out, n, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      at += static_cast<std::size_t>(got);
+      n -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::size_t size_;
+};
+
+// The samples of a "data" chunk: `count` samples from `at`, decoded a piece
+// at a time.
+bool read_samples(const Source& source, std::size_t at, std::size_t count, unsigned bits,
+                  std::vector<std::int16_t>& samples) {
+  samples.resize(count);
+  const std::size_t width = bits / 8;
+  std::vector<unsigned char> piece(std::min<std::size_t>(count * width, 1u << 16) + 2);
+  const std::size_t per_piece = piece.size() / width;
+  for (std::size_t done = 0; done < count;) {
+    std::size_t n = std::min(per_piece, count - done);
+    if (!source.read(at + done * width, n * width, piece.data())) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bits == 8)
+        samples[done + i] = static_cast<std::int16_t>((piece[i] - 128) * 256);
+      else
+        samples[done + i] = static_cast<std::int16_t>(le16(piece.data() + 2 * i));
+    }
+    done += n;
+  }
+  return true;
+}
+
+bool parse(const Source& source, Sound& sound) {
+  const std::size_t size = source.size();
+  unsigned char head[12];
+  if (size < 12 || !source.read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
     return false;
   // The RIFF length is not trusted: files cut short keep the length they
   // were meant to have. The chunks are walked up to the real end.
@@ -73,29 +148,30 @@ bool parse_wav(const std::string& bytes, Sound& sound) {
   bool have_format = false;
   std::size_t at = 12;
   while (size - at >= 8) {
-    const unsigned char* chunk = file + at;
+    unsigned char chunk[8];
+    if (!source.read(at, 8, chunk)) return false;
     const std::uint32_t length = le32(chunk + 4);
     const std::size_t body = at + 8;
     const std::size_t available = size - body;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (length > available || !read_format(file + body, length, format)) return false;
+      // A "fmt " chunk holds a few dozen bytes; a huge one is no format.
+      if (length > available || length > 4096) return false;
+      unsigned char fields[4096];
+      if (!source.read(body, length, fields) || !read_format(fields, length, format))
+        return false;
       have_format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!have_format) return false;
-      const std::size_t data_bytes = length < available ? length : available;
+      std::size_t data_bytes = length < available ? length : available;
       const std::size_t block = format.channels * format.bits / 8;
-      const std::size_t count = data_bytes / block * format.channels;
+      const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * format.rate * block;
+      if (data_bytes > most) data_bytes = most;  // a long file plays its beginning
       Sound read;
       read.rate = format.rate;
       read.channels = format.channels;
-      read.samples.resize(count);
-      const unsigned char* data = file + body;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (format.bits == 8)
-          read.samples[i] = static_cast<std::int16_t>((data[i] - 128) * 256);
-        else
-          read.samples[i] = static_cast<std::int16_t>(le16(data + 2 * i));
-      }
+      if (!read_samples(source, body, data_bytes / block * format.channels, format.bits,
+                        read.samples))
+        return false;
       sound = std::move(read);
       return true;
     }
@@ -108,21 +184,33 @@ bool parse_wav(const std::string& bytes, Sound& sound) {
   return false;
 }
 
+}  // namespace
+
+bool parse_wav(const std::string& bytes, Sound& sound) {
+  try {
+    return parse(StringSource(bytes), sound);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool load_wav(const char* path, Sound& sound) {
   if (path == nullptr) return false;
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return false;
-  std::string bytes;
-  char buffer[65536];
-  while (bytes.size() < kMaxWavBytes) {
-    std::size_t want = kMaxWavBytes - bytes.size();
-    if (want > sizeof buffer) want = sizeof buffer;
-    std::size_t got = std::fread(buffer, 1, want, in);
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  // Without blocking, and checked for what was opened, not for the name: a
+  // FIFO or a device put in place of the file must not hold the program.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = false;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    try {
+      ok = parse(FileSource(fd, static_cast<std::size_t>(info.st_size)), sound);
+    } catch (const std::bad_alloc&) {
+      ok = false;  // no memory for the samples: the caller plays the chime
+    }
   }
-  std::fclose(in);
-  return parse_wav(bytes, sound);
+  close(fd);
+  return ok;
 }
 
 std::string wav_bytes(unsigned rate, unsigned channels, unsigned bits, const std::string& data) {

@@ -21,18 +21,21 @@ struct Sound {
   std::size_t frames() const { return channels == 0 ? 0 : samples.size() / channels; }
 };
 
+// The most of a sound that is played, in seconds: a longer file plays its
+// beginning, so that what is held decoded stays small (about 11 MB at
+// 48 kHz stereo).
+constexpr unsigned kMaxSeconds = 60;
+
 // Reads a whole WAV file held in `bytes`. A "data" chunk that claims more
 // than the file holds (a file cut short) gives the whole frames that are
-// there. False for anything that is not a playable PCM file, and `sound`
-// is left as it was.
+// there, at most kMaxSeconds of them. False for anything that is not a
+// playable PCM file, or when memory for its samples cannot be had; `sound`
+// is then left as it was.
 bool parse_wav(const std::string& bytes, Sound& sound);
 
-// The most of a file that is read for playing: about six minutes of
-// 48 kHz stereo. A longer file plays its beginning.
-constexpr std::size_t kMaxWavBytes = 64u << 20;
-
-// Reads the file at `path` (at most kMaxWavBytes of it) and parses it;
-// false when it cannot be read or is not playable.
+// The same for the file at `path`, read piece by piece. Only a regular file
+// is read: it is opened without waiting, and what was opened is checked, so
+// a FIFO or a device in its place is refused at once.
 bool load_wav(const char* path, Sound& sound);
 
 // A canonical 44-byte-header PCM file around the sample bytes `data`

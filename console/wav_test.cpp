@@ -3,6 +3,9 @@
 #include "wav.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,6 +187,62 @@ TEST(LoadWav, ReadsFilesAndRefusesWhatIsNotThere) {
   EXPECT_FALSE(cs::load_wav((std::string(folder) + "/missing.wav").c_str(), sound));
   EXPECT_FALSE(cs::load_wav(folder, sound));  // a folder, not a file
   EXPECT_FALSE(cs::load_wav(nullptr, sound));
+  std::remove(path.c_str());
+  rmdir(folder);
+}
+
+// What load_wav says of `path`, from a child process, so that a load that
+// would wait for ever is seen as a failure: 1 loaded, 0 refused, -1 no
+// answer within two seconds.
+int LoadInChild(const std::string& path) {
+  pid_t child = fork();
+  if (child == 0) {
+    cs::Sound sound;
+    _exit(cs::load_wav(path.c_str(), sound) ? 1 : 0);
+  }
+  for (int i = 0; i < 200; ++i) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// Only a regular file is read; anything else put in its place (a FIFO with
+// no writer, an endless device, a link to one) is refused at once.
+TEST(LoadWav, RefusesWhatIsNotARegularFileAtOnce) {
+  char folder[] = "/tmp/wav_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string fifo = std::string(folder) + "/fifo.wav";
+  std::string link = std::string(folder) + "/zero.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+  for (const std::string& path : {fifo, link, std::string("/dev/zero"), std::string("/dev/null")})
+    EXPECT_EQ(LoadInChild(path), 0) << path;
+  unlink(fifo.c_str());
+  unlink(link.c_str());
+  rmdir(folder);
+}
+
+// A file longer than kMaxSeconds plays its beginning, and only that much is
+// held decoded.
+TEST(LoadWav, TakesTheBeginningOfALongFile) {
+  char folder[] = "/tmp/wav_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string path = std::string(folder) + "/long.wav";
+  const unsigned rate = 8000;
+  std::string data(static_cast<std::size_t>(rate) * 2 * (cs::kMaxSeconds + 10), '\x01');
+  std::string file = cs::wav_bytes(rate, 1, 16, data);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+  cs::Sound sound;
+  ASSERT_TRUE(cs::load_wav(path.c_str(), sound));
+  EXPECT_EQ(sound.frames(), static_cast<std::size_t>(rate) * cs::kMaxSeconds);
+  EXPECT_EQ(sound.samples.back(), 0x0101);
   std::remove(path.c_str());
   rmdir(folder);
 }

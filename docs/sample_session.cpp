@@ -45,6 +45,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -109,7 +110,8 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-// Whether the process sleeps in read() on its standard input. The kernel
+// Whether the process sleeps waiting for its standard input: in read() on
+// it, or in poll() on it (a key wait polls before it reads). The kernel
 // also reports the system call of a process that was preempted inside it,
 // just after it took its input: such a process is running (state R), not
 // sleeping (S).
@@ -121,9 +123,18 @@ bool waits_for_input(pid_t pid) {
   if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
     return false;
   std::istringstream fields(call);
-  std::string number, first_argument;
-  fields >> number >> first_argument;
-  return number == std::to_string(SYS_read) && first_argument == "0x0";
+  std::string number, first_argument, second_argument;
+  fields >> number >> first_argument >> second_argument;
+  if (number == std::to_string(SYS_read)) return first_argument == "0x0";
+  if (number != std::to_string(SYS_poll) && number != std::to_string(SYS_ppoll)) return false;
+  // poll(fds, 1, ...): the one descriptor it waits on, read from its memory.
+  if (second_argument != "0x1") return false;
+  pollfd watched{};
+  iovec local{&watched, sizeof watched};
+  iovec remote{reinterpret_cast<void*>(std::stoull(first_argument, nullptr, 16)), sizeof watched};
+  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
+    return false;
+  return watched.fd == 0 && (watched.events & POLLIN) != 0;
 }
 
 // Everything `fd` holds now, without waiting; false once it is closed.

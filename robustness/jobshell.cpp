@@ -10,9 +10,14 @@
 //   head  As `PROGRAM | head -1`: the program's standard output is a pipe,
 //         its first line is written to the terminal after "[head] ", then
 //         the pipe is closed; standard input stays the terminal.
+//   init  As a container's start: the program runs as the first process
+//         (PID 1) of a new PID namespace, in the shell's process group, so
+//         that Ctrl+C reaches it; the shell itself ignores Ctrl+C. Writes
+//         "[no namespace]" and ends with 125 where none can be made.
 //
 // At the end it writes "[exit N]" or "[signal N]" and ends with N, or with
 // 128 + N for a signal.
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -93,6 +98,24 @@ int as_pipeline(const char* program) {
   return report(status);
 }
 
+int as_first_process(const char* program) {
+  if (unshare(CLONE_NEWPID) != 0) {
+    say("[no namespace]");
+    return 125;
+  }
+  signal(SIGINT, SIG_IGN);
+  pid_t child = fork();
+  if (child < 0) return 125;
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return report(status);
+}
+
 }  // namespace
 
 int main() {
@@ -101,5 +124,6 @@ int main() {
   if (program == nullptr || mode == nullptr) return 126;
   if (std::strcmp(mode, "stop") == 0) return as_job(program);
   if (std::strcmp(mode, "head") == 0) return as_pipeline(program);
+  if (std::strcmp(mode, "init") == 0) return as_first_process(program);
   return 126;
 }

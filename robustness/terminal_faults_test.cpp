@@ -1,7 +1,8 @@
 // The real programs in a pseudo-terminal, ended or interrupted the ways a
 // user's terminal can end them: a signal during a key wait, during a timed
-// pause and during a tone; a stop with Ctrl+Z and a resume during a key
-// wait; standard output closed early. Afterwards the terminal's modes are
+// pause and during a tone; every signal whose default action ends a
+// process; Ctrl+C as the first process of a PID namespace; a stop from
+// outside and a resume during a key wait; standard output closed early. Afterwards the terminal's modes are
 // those from before, and the escapes that put colours and title back have
 // been written where the program had changed them.
 #include <gtest/gtest.h>
@@ -137,7 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"SIGINT during a tone on a sound device", MARKBOOK, markbook_in_tone, SIGINT,
                    true, true},
         SignalCase{"SIGINT during a tone without a sound device", MARKBOOK, markbook_in_tone,
-                   SIGINT, true, false}),
+                   SIGINT, true, false},
+        SignalCase{"SIGQUIT during the key wait of _getch", LINEFIND, linefind_at_getch, SIGQUIT,
+                   false, false},
+        SignalCase{"SIGUSR1 during the key wait of pause", MARKBOOK2, markbook2_at_pause,
+                   SIGUSR1, true, false},
+        SignalCase{"SIGUSR2 during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGUSR2, true,
+                   false},
+        SignalCase{"SIGALRM during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGALRM, true,
+                   false},
+        SignalCase{"SIGVTALRM during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGVTALRM, true,
+                   false},
+        SignalCase{"SIGPROF during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGPROF, true,
+                   false},
+        SignalCase{"SIGXCPU during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGXCPU, true,
+                   false},
+        SignalCase{"SIGXFSZ during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGXFSZ, true,
+                   false},
+        SignalCase{"SIGPWR during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGPWR, true,
+                   false},
+        SignalCase{"SIGABRT during the key wait of _getch", LINEFIND, linefind_at_getch, SIGABRT,
+                   false, false},
+        SignalCase{"a real-time signal during a timed pause", MARKBOOK2, markbook2_in_sleep,
+                   SIGRTMIN + 3, true, false}),
     [](const ::testing::TestParamInfo<SignalCase>& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p)
@@ -145,32 +168,65 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Ctrl+Z at the key wait: the terminal is handed back to the shell cooked
-// as it was; after "fg" the wait takes one key without echo again, and the
-// program ends normally with everything put back.
-TEST(StopAndResume, KeyWaitGoesOnAfterCtrlZAndFg) {
+// A stop sent from outside (kill -TSTP) at the key wait: the shell gets its
+// modes, colours and title back while the program is stopped; after "fg"
+// the colours and title are made again, the wait takes one key without echo,
+// and the program ends normally with everything put back.
+TEST(StopAndResume, KeyWaitGoesOnAfterAStopAndFg) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=stop"}));
   termios before = session.modes();
   markbook2_at_pause(session);
   if (HasFatalFailure()) return;
-  session.send("\x1a");
-  ASSERT_TRUE(session.wait_for("[stopped]", 5)) << "Ctrl+Z stops the program";
+  std::size_t stop_at = session.output().size();
+  session.signal_foreground(SIGTSTP);
+  ASSERT_TRUE(session.wait_for("[stopped]", 5, stop_at)) << "the program stops";
+  std::string stopped = session.output().substr(stop_at);
+  EXPECT_TRUE(contains(stopped, kColoursBack)) << "colours put back while stopped: " << stopped;
+  EXPECT_TRUE(contains(stopped, kTitleBack)) << "title put back while stopped: " << stopped;
   EXPECT_TRUE(ts::same_modes(session.modes(), before)) << "the shell gets its modes back";
 
+  std::size_t fg_at = session.output().size();
   session.send("fg\r");
-  ASSERT_TRUE(session.wait_for("[continued]", 5));
+  ASSERT_TRUE(session.wait_for("[continued]", 5, fg_at));
   ASSERT_TRUE(session.wait_for_raw_mode(5)) << "the key wait is raw again";
-  std::size_t resumed_at = session.output().size();
+  ASSERT_TRUE(session.wait_for("\033[97;40m", 5, fg_at)) << "the text colour is made again";
+  std::string resumed = session.output().substr(fg_at);
+  EXPECT_TRUE(contains(resumed, "\033[22;0t\033]0;Dynamic double-subscripted array example, "
+                                "pointer to pointer version. \007"))
+      << "the title is saved and set again: " << resumed;
+  std::size_t key_at = session.output().size();
   session.send("x");
-  ASSERT_TRUE(session.wait_for("[exit 0]", 5)) << session.output().substr(resumed_at);
-  std::string tail = session.output().substr(resumed_at);
+  ASSERT_TRUE(session.wait_for("[exit 0]", 5, key_at)) << session.output().substr(key_at);
+  std::string tail = session.output().substr(key_at);
   EXPECT_EQ(tail.rfind("\r\n0\r\n", 0), 0u)
       << "the key is not echoed, the pause returned 0: " << tail;
   EXPECT_TRUE(contains(tail, kColoursBack));
   EXPECT_TRUE(contains(tail, kTitleBack));
   EXPECT_EQ(session.wait_exit(5), 0);
+  EXPECT_TRUE(ts::same_modes(session.modes(), before));
+}
+
+// As the first process of a PID namespace (a container's init) a signal
+// with its default action is ignored, so re-raising Ctrl+C after the
+// restore would leave the program running; it still ends, with the status
+// a shell gives an interrupted program.
+TEST(FirstProcessOfANamespace, CtrlCStillEndsTheProgram) {
+  ts::PtySession session;
+  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
+                                       "JOB_MODE=init"}));
+  termios before = session.modes();
+  if (session.wait_for("[no namespace]", 0.3)) GTEST_SKIP() << "no PID namespace can be made here";
+  markbook2_at_pause(session);
+  if (HasFatalFailure()) return;
+  std::size_t fault_at = session.output().size();
+  session.send("\x03");
+  EXPECT_TRUE(session.wait_for("[exit " + std::to_string(128 + SIGINT) + "]", 5, fault_at))
+      << session.output().substr(fault_at);
+  std::string tail = session.output().substr(fault_at);
+  EXPECT_TRUE(contains(tail, kColoursBack)) << tail;
+  EXPECT_TRUE(contains(tail, kTitleBack)) << tail;
   EXPECT_TRUE(ts::same_modes(session.modes(), before));
 }
 

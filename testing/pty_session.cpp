@@ -120,6 +120,11 @@ void PtySession::kill_with(int signal_number) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal_number);
 }
 
+void PtySession::signal_foreground(int signal_number) {
+  pid_t group = tcgetpgrp(master_);
+  if (group > 0) ::kill(-group, signal_number);
+}
+
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

@@ -45,6 +45,10 @@ class PtySession {
   // Sends a signal to the program.
   void kill_with(int signal_number);
 
+  // Sends a signal to the terminal's foreground process group, as a
+  // `kill -SIG` from another terminal would reach the job that runs.
+  void signal_foreground(int signal_number);
+
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
 

@@ -16,9 +16,9 @@ namespace ts = testing_support;
 // The second edition keeps its table to the end on purpose.
 const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 
-const std::string kColourFA = "\033]11;#FFFFFF\007\033]10;#00FF00\007\033[92;107m";
-const std::string kColourEC = "\033]11;#FFFF00\007\033]10;#FF0000\007\033[91;103m";
-const std::string kColour67 = "\033]11;#808000\007\033]10;#C0C0C0\007\033[37;43m";
+const std::string kColourFA = "\033]11;#FFFFFF\007\033]10;#00FF00\007\033[39;49m";
+const std::string kColourEC = "\033]11;#FFFF00\007\033]10;#FF0000\007\033[39;49m";
+const std::string kColour67 = "\033]11;#808000\007\033]10;#C0C0C0\007\033[39;49m";
 const std::string kClear = "\033[H\033[2J";
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
