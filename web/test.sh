@@ -12,3 +12,4 @@ echo "web build: $(($(date +%s) - start)) s"
 # Windows): 4294967297 arrives there as 1, so that one case differs.
 (cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))" -E '^scoretop\.huge_count$')
 
+node web/browser_test.js build-web/site

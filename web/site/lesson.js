@@ -185,7 +185,7 @@
     });
   }
 
-  const lesson = { state: "not started", term: term, start: start };
+  const lesson = { state: "not started", term: term, start: start, keysLeft: () => keys.length };
   window.lesson = lesson;
   startButton.addEventListener("click", start);
   restartButton.addEventListener("click", start);
