@@ -55,6 +55,7 @@ function lessonOf(name) {
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
   const heading = body.match(/^# (.*)$/m);
   body = body.replace(/^# .*$/m, "");
+  body = body.replace(/^Start it with `\.\/run[^\n]*$/m, "");  // a terminal's way to start it
   return {
     title: heading ? heading[1] : name,
     teaches: marked.parse(body),

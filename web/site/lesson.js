@@ -17,7 +17,15 @@
     cursorBlink: true,
     fontFamily: "DejaVu Sans Mono, Consolas, monospace",
     fontSize: 15,
-    theme: { background: "#000000", foreground: "#c0c0c0" },
+    // The classic console palette, in ANSI order (red and blue swapped).
+    theme: {
+      background: "#000000", foreground: "#c0c0c0", cursor: "#c0c0c0",
+      black: "#000000", red: "#800000", green: "#008000", yellow: "#808000",
+      blue: "#000080", magenta: "#800080", cyan: "#008080", white: "#c0c0c0",
+      brightBlack: "#808080", brightRed: "#ff0000", brightGreen: "#00ff00",
+      brightYellow: "#ffff00", brightBlue: "#0000ff", brightMagenta: "#ff00ff",
+      brightCyan: "#00ffff", brightWhite: "#ffffff",
+    },
   });
   term.open(screen);
   term.onTitleChange((text) => {
