@@ -8,6 +8,7 @@
 //   conRead(size)          a promise of the next typed UTF-8 bytes; none at the end
 //   conKey()               a promise of the next key's first byte, not echoed
 //   conTone(hz, ms)        a promise that ends when the tone has played
+//   conSleep(ms)           a promise that ends after that time
 //   conSound(name)         a sound file of the lesson, played in the background
 //
 // Escape sequences written, as on a colour terminal:
@@ -34,7 +35,11 @@ EM_ASYNC_JS(int, web_key, (), {
 });
 
 EM_ASYNC_JS(void, web_sleep, (double milliseconds), {
-  await new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
+  if (Module["conSleep"]) {
+    await Module["conSleep"](milliseconds);
+  } else {
+    await new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
+  }
 });
 
 EM_ASYNC_JS(void, web_tone, (double frequency, double milliseconds), {

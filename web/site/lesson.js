@@ -183,6 +183,7 @@
           })
       ),
       conTone: live(tone),
+      conSleep: live((milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds))),
       conSound: live(sound),
       onExit: live((code) => {
         setStatus("ended (" + code + ")");
