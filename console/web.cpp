@@ -17,6 +17,7 @@
 //   ESC [ fg ; bg m         text colours (SGR 30-37/90-97, 40-47/100-107)
 //   ESC [ 0 m               text colours back to the terminal's own
 //   ESC ] 10/11 ; #rrggbb BEL   the whole window's foreground/background
+//   ESC [ 39 ; 49 m         text in the window's colours
 //   ESC ] 110/111 ; BEL     the window's own colours back
 //   ESC ] 0 ; text BEL      window title set (the page shows it)
 #include <emscripten.h>
@@ -84,8 +85,9 @@ void window_colours(int bg, int fg) {
   std::string seq;
   seq += std::string("\033]11;") + palette_rgb(bg) + "\007";
   seq += std::string("\033]10;") + palette_rgb(fg) + "\007";
-  seq += "\033[" + std::to_string(sgr_foreground(fg)) + ";" + std::to_string(sgr_background(bg)) +
-         "m";
+  // The text in the window's colours, so that the whole window, what is
+  // written and what is cleared later, takes them.
+  seq += "\033[39;49m";
   g_window_coloured = true;
   emit(seq);
 }

@@ -150,8 +150,9 @@ async function fifolifo(browser, url) {
   );
   check((await windowColours(page)) === "rgb(0, 0, 0)", "fifolifo: color 0E, window background black");
   check(
-    JSON.stringify(await colourOf(page, "Въведете цели числа")) === "[11,0]",
-    "fifolifo: color 0E, text bright yellow on black"
+    JSON.stringify(await colourOf(page, "Въведете цели числа")) === "[-1,-1]" &&
+      (await page.$eval("#terminal .xterm-rows", (e) => getComputedStyle(e).color)) === "rgb(255, 255, 0)",
+    "fifolifo: color 0E, text in the window's bright yellow"
   );
   await page.waitForFunction(() => window.__sounds.length > 0, { timeout: 5000 }).catch(() => {});
   const sounds = await page.evaluate(() => window.__sounds);
@@ -226,10 +227,16 @@ async function everyPage(browser, url, names) {
     await start(page);
     check(await waitState(page, "waiting|ended", 60000), name + ": reaches its first prompt or its end");
     if (name === "bitladder") {
-      // color EC: the whole window yellow (#FFFF00), the text bright red (ANSI 9) on yellow (11).
-      check((await windowColours(page)) === "rgb(255, 255, 0)", "bitladder: color EC recolours the window");
+      // color EC: the whole window yellow (#FFFF00) with bright red text
+      // (#FF0000), and the text in the window's colours.
+      const colours = await page.evaluate(() => [
+        getComputedStyle(document.querySelector("#terminal .xterm-viewport")).backgroundColor,
+        getComputedStyle(document.querySelector("#terminal .xterm-rows")).color,
+      ]);
+      check(JSON.stringify(colours) === '["rgb(255, 255, 0)","rgb(255, 0, 0)"]',
+        "bitladder: color EC recolours the whole window " + JSON.stringify(colours));
       const prompt = await colourOf(page, "Въведете n");
-      check(JSON.stringify(prompt) === "[9,11]", "bitladder: color EC text colours " + JSON.stringify(prompt));
+      check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
       await page.screenshot({ path: path.join(shots, "bitladder.png") });
     }
     await page.close();
