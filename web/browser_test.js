@@ -241,7 +241,8 @@ async function everyPage(browser, url, names) {
     }
     await page.close();
   };
-  for (let i = 0; i < names.length; i += 7) await Promise.all(names.slice(i, i + 7).map(one));
+  // All at once: most of the time goes to the programs' own pauses.
+  await Promise.all(names.map(one));
 }
 
 // How soon each page is usable, opened one at a time.
