@@ -89,9 +89,9 @@ include(CPack)
 
 # The package checked as Debian checks it, where lintian is installed (the
 # test command installs it); not for a sanitized build, which is never
-# packaged.
+# packaged, nor for a cross build, which this package does not hold.
 find_program(SUITE_LINTIAN lintian)
-if(SUITE_LINTIAN AND NOT SANITIZE)
+if(SUITE_LINTIAN AND SUITE_TESTS AND NOT SANITIZE)
   add_test(NAME package.lintian
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${SUITE_LINTIAN})
   set_tests_properties(package.lintian PROPERTIES LABELS package TIMEOUT 600)

@@ -31,12 +31,12 @@ int main() {
   // The count, asked again silently until it is 1 to 10. Text that is no
   // number is refused with the rest of its line; at the end of the input
   // there is nothing to average, so the program goes straight to its end.
-  // It is read as a long, so that a number past the range of int is seen
+  // It is read as a long long, so that a number past the range of int is seen
   // and refused rather than cut to an int that may pass the check.
-  long count = 0;
+  long long count = 0;
   do {
     std::printf("\n Въведете броя на оценките: ");
-    int read = std::scanf("%ld", &count);
+    int read = std::scanf("%lld", &count);
     if (read == EOF) {
       _getch();
       return 0;

@@ -1,0 +1,301 @@
+// node web/browser_test.js SITE [SHOTS]
+// The lesson pages in headless Chromium (Debian's /usr/bin/chromium, driven
+// by puppeteer-core; nothing is downloaded). The site is served on
+// localhost; every page's program is started and must reach its first
+// prompt or its end, and a few are played through: typed answers, text,
+// colours, the title, key waits, Ctrl+Z, tones and sound reaching Web Audio.
+// Screenshots of some pages go to SHOTS (default web/screenshots).
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const site = path.resolve(process.argv[2] || "build-web/site");
+const shots = path.resolve(process.argv[3] || path.join(__dirname, "screenshots"));
+const failures = [];
+
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (!ok) failures.push(what);
+}
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0"]);
+    server.stdout.on("data", (data) => {
+      const m = String(data).match(/http:\/\/[0-9.:]+\//);
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on("error", reject);
+  });
+}
+
+// Web Audio as the page uses it, recorded: each oscillator's frequency and
+// the times it was started and stopped, and each sound buffer played.
+function instrumentAudio() {
+  window.__tones = [];
+  window.__sounds = [];
+  const proto = window.AudioContext.prototype;
+  const createOscillator = proto.createOscillator;
+  proto.createOscillator = function () {
+    const oscillator = createOscillator.call(this);
+    const tone = {};
+    window.__tones.push(tone);
+    const start = oscillator.start, stop = oscillator.stop;
+    oscillator.start = function (at) {
+      tone.frequency = oscillator.frequency.value;
+      tone.start = at;
+      return start.apply(this, arguments);
+    };
+    oscillator.stop = function (at) {
+      tone.stop = at;
+      return stop.apply(this, arguments);
+    };
+    return oscillator;
+  };
+  const createBufferSource = proto.createBufferSource;
+  proto.createBufferSource = function () {
+    const source = createBufferSource.call(this);
+    const start = source.start;
+    source.start = function () {
+      window.__sounds.push({ duration: source.buffer ? source.buffer.duration : 0 });
+      return start.apply(this, arguments);
+    };
+    return source;
+  };
+}
+
+// The terminal's text, one string per row.
+const screenText = (page) =>
+  page.evaluate(() => {
+    const buffer = window.lesson.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
+    return rows.join("\n");
+  });
+
+async function waitState(page, pattern, timeout = 20000) {
+  try {
+    await page.waitForFunction(
+      (p) => new RegExp(p).test(window.lesson.state),
+      { timeout, polling: 50 },
+      pattern
+    );
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+async function waitText(page, text, timeout = 20000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if ((await screenText(page)).includes(text)) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return false;
+}
+
+async function open(browser, url, name) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 900 });
+  await page.evaluateOnNewDocument(instrumentAudio);
+  await page.goto(url + name + "/");
+  await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  // Every script of the page runs before DOMContentLoaded: from then on Start works.
+  const usable = await page.evaluate(() =>
+    Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
+  return { page, usable };
+}
+
+async function start(page) {
+  await page.click("#start");
+}
+
+async function typeLine(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+// The colour of the first cell of `text` on the screen: [fg, bg], palette
+// indices (-1: the default colour).
+const colourOf = (page, text) =>
+  page.evaluate((t) => {
+    const buffer = window.lesson.term.buffer.active;
+    for (let i = 0; i < buffer.length; i++) {
+      const line = buffer.getLine(i);
+      const at = line.translateToString(true).indexOf(t);
+      if (at < 0) continue;
+      const cell = line.getCell(at);
+      return [cell.isFgDefault() ? -1 : cell.getFgColor(), cell.isBgDefault() ? -1 : cell.getBgColor()];
+    }
+    return null;
+  }, text);
+
+const windowColours = (page) =>
+  page.evaluate(() => {
+    const style = getComputedStyle(document.querySelector("#terminal .xterm-viewport"));
+    return style.backgroundColor;
+  });
+
+async function fifolifo(browser, url) {
+  const { page } = await open(browser, url, "fifolifo");
+  await start(page);
+  check(await waitState(page, "waiting for a line"), "fifolifo waits for its numbers");
+  check(
+    (await page.$eval("#title", (e) => e.textContent)) === "Програма за опериране с опашка и стек.",
+    "fifolifo: the page shows the window title"
+  );
+  check((await windowColours(page)) === "rgb(0, 0, 0)", "fifolifo: color 0E, window background black");
+  check(
+    JSON.stringify(await colourOf(page, "Въведете цели числа")) === "[-1,-1]" &&
+      (await page.$eval("#terminal .xterm-rows", (e) => getComputedStyle(e).color)) === "rgb(255, 255, 0)",
+    "fifolifo: color 0E, text in the window's bright yellow"
+  );
+  await page.waitForFunction(() => window.__sounds.length > 0, { timeout: 5000 }).catch(() => {});
+  const sounds = await page.evaluate(() => window.__sounds);
+  check(sounds.length === 1 && sounds[0].duration > 0.1, "fifolifo: start.wav plays through Web Audio");
+  await typeLine(page, "1 2 3 /");
+  check(await waitText(page, "Стекът е: 3  2  1"), "fifolifo: the typed numbers come off the stack reversed");
+  check(await waitState(page, "waiting for a key"), "fifolifo: pause waits for a key");
+  await page.screenshot({ path: path.join(shots, "fifolifo.png") });
+  await page.keyboard.type("xy");
+  check(await waitState(page, "ended \\(0\\)", 5000), "fifolifo: one key ends the pause and the program");
+  const keysLeft = await page.evaluate(() => window.lesson.keysLeft());
+  const text = await screenText(page);
+  check(keysLeft === 1 && !/continue \. \. \. *x/.test(text), "fifolifo: the key wait took one key, unechoed");
+  await page.close();
+}
+
+async function linefind(browser, url) {
+  const { page } = await open(browser, url, "linefind");
+  await start(page);
+  check(await waitState(page, "waiting for a line"), "linefind waits for lines");
+  await page.keyboard.type("typed before the restart");
+  await page.click("#restart");
+  check(await waitState(page, "waiting for a line"), "linefind: Restart starts it afresh");
+  check(!(await screenText(page)).includes("typed before"), "linefind: Restart clears the terminal");
+  await page.focus("#terminal textarea");
+  await typeLine(page, "абв где");
+  await typeLine(page, "xyz");
+  await page.keyboard.type("абвабв");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Enter");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyZ");
+  await page.keyboard.up("Control");
+  check(await waitText(page, "Въведете низ за търсене"), "linefind: Ctrl+Z ends the lines");
+  await typeLine(page, "абв");
+  check(await waitText(page, "Низът се среща 2 път(и)!"), "linefind: the pattern found twice (Backspace edited the line)");
+  check(/Ред 0: +абв где/.test(await screenText(page)), "linefind: the Cyrillic line printed back");
+  await page.screenshot({ path: path.join(shots, "linefind.png") });
+  check(await waitState(page, "waiting for a key"), "linefind: waits for a key at its end");
+  await page.keyboard.press("q");
+  check(await waitState(page, "ended \\(0\\)", 5000), "linefind: ends after the key");
+  await page.close();
+}
+
+async function markbook(browser, url) {
+  const { page } = await open(browser, url, "markbook");
+  await start(page);
+  await page.waitForFunction(() => window.__tones.length >= 2, { timeout: 10000 }).catch(() => {});
+  const tones = await page.evaluate(() => window.__tones);
+  const length = (t) => Math.round((t.stop - t.start) * 1000);
+  check(
+    tones.length >= 2 && tones[0].frequency === 50 && length(tones[0]) === 100 &&
+      tones[1].frequency === 100 && length(tones[1]) === 200,
+    "markbook: Beep(50, 100) and Beep(100, 200) reach Web Audio as sine tones of that length " +
+      JSON.stringify(tones.slice(0, 2))
+  );
+  // By the second tone the banner comes in text attribute 2 (green), ANSI
+  // colour 2, on black (0).
+  check(await waitText(page, "PROGRAMME, CREATED", 5000), "markbook: the banner is shown");
+  const banner = await colourOf(page, "PROGRAMME, CREATED");
+  check(JSON.stringify(banner) === "[2,0]", "markbook: the second banner in green on black " + JSON.stringify(banner));
+  await page.screenshot({ path: path.join(shots, "markbook.png") });
+  await page.close();
+}
+
+// Every page starts its program, which reaches its first prompt or its end.
+async function everyPage(browser, url, names) {
+  const one = async (name) => {
+    const { page } = await open(browser, url, name);
+    await start(page);
+    check(await waitState(page, "waiting|ended", 60000), name + ": reaches its first prompt or its end");
+    if (name === "bitladder") {
+      // color EC: the whole window yellow (#FFFF00) with bright red text
+      // (#FF0000), and the text in the window's colours.
+      const colours = await page.evaluate(() => [
+        getComputedStyle(document.querySelector("#terminal .xterm-viewport")).backgroundColor,
+        getComputedStyle(document.querySelector("#terminal .xterm-rows")).color,
+      ]);
+      check(JSON.stringify(colours) === '["rgb(255, 255, 0)","rgb(255, 0, 0)"]',
+        "bitladder: color EC recolours the whole window " + JSON.stringify(colours));
+      const prompt = await colourOf(page, "Въведете n");
+      check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
+      await page.screenshot({ path: path.join(shots, "bitladder.png") });
+    }
+    await page.close();
+  };
+  // All at once: most of the time goes to the programs' own pauses.
+  await Promise.all(names.map(one));
+}
+
+// How soon each page is usable, opened one at a time.
+async function usableTimes(browser, url, names) {
+  const times = [];
+  for (const name of names) {
+    const { page, usable } = await open(browser, url, name);
+    times.push(usable);
+    await page.close();
+  }
+  return times;
+}
+
+(async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  const { server, url } = await serve();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+  try {
+    const index = await browser.newPage();
+    await index.setViewport({ width: 1100, height: 900 });
+    await index.goto(url);
+    const names = await index.$$eval("table.programs a", (links) => links.map((a) => a.textContent));
+    check(names.length === 21, "the index lists 21 programs");
+    await index.screenshot({ path: path.join(shots, "index.png") });
+    await index.close();
+    // First, while nothing else runs in the browser.
+    const usable = await usableTimes(browser, url, names);
+    await fifolifo(browser, url);
+    await linefind(browser, url);
+    await markbook(browser, url);
+    await everyPage(browser, url, names);
+    const sorted = usable.slice().sort((a, b) => a - b);
+    const median = sorted[Math.floor(sorted.length / 2)];
+    console.log("page usable after opening (ms, in the index's order): " + usable.join(" "));
+    // The median: on a small machine shared with the browser's own processes
+    // the first page of a cold browser can take longer.
+    check(median < 1000, "pages usable within 1 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length > 0) {
+    console.log(failures.length + " browser checks failed");
+    process.exit(1);
+  }
+  console.log("browser checks passed");
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
