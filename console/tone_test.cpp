@@ -15,25 +15,11 @@
 #include "alsa_config.h"
 #include "process.h"
 #include "sound.h"
+#include "test_helpers.h"
 
 namespace {
 
 namespace ts = testing_support;
-
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    char tmpl[] = "/tmp/tone_test.XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Scratch() { std::system(("rm -rf " + dir).c_str()); }
-  // An ALSA configuration whose "default" device writes raw frames to a file.
-  std::string file_device(const std::string& raw) const {
-    std::string conf = dir + "/asound.conf";
-    std::ofstream(conf) << ts::alsa_file_device(raw);
-    return conf;
-  }
-};
 
 std::vector<std::int16_t> samples_of(const std::string& path) {
   std::string bytes = ts::read_file(path);
@@ -63,10 +49,10 @@ std::vector<double> lengths(const std::string& out) {
 }
 
 TEST(Tone, ReachesTheDeviceWithItsFrequencyAndLength) {
-  Scratch scratch;
-  std::string raw = scratch.dir + "/out.raw";
+  ts::ScratchFolder scratch("tone_test");
+  std::string raw = scratch / "out.raw";
   ts::RunOptions options;
-  options.env = {"ALSA_CONFIG_PATH=" + scratch.file_device(raw)};
+  options.env = {"ALSA_CONFIG_PATH=" + ts::write_alsa_file_device(scratch / "asound.conf", raw)};
   ts::RunResult run = ts::run_program(TONE_PROBE, {"800", "200", "440", "100"}, options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
@@ -83,8 +69,8 @@ TEST(Tone, ReachesTheDeviceWithItsFrequencyAndLength) {
 }
 
 TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
-  Scratch scratch;
-  std::string conf = scratch.dir + "/none.conf";
+  ts::ScratchFolder scratch("tone_test");
+  std::string conf = scratch / "none.conf";
   std::ofstream(conf) << ts::kAlsaNoDevice;
   ts::RunOptions options;
   options.env = {"ALSA_CONFIG_PATH=" + conf};

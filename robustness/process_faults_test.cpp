@@ -25,23 +25,14 @@
 #include <vector>
 
 #include "process.h"
+#include "test_helpers.h"
 
 namespace {
 
 namespace ts = testing_support;
+using Folder = ts::ScratchFolder;
 
 const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
-
-// A scratch folder, removed with what is in it.
-struct Folder {
-  std::string path;
-  Folder() {
-    char name[] = "/tmp/process_faults.XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Folder() { std::system(("rm -rf " + path).c_str()); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -199,7 +190,7 @@ TEST(NonBlocking, OutputToASlowReaderIsComplete) {
   ASSERT_EQ(reference.exit_code, 0);
   ASSERT_GT(reference.out.size(), 60000u);
 
-  Folder folder;
+  Folder folder("process_faults");
   write_file(folder / "input", input);
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -259,7 +250,7 @@ TEST_P(HostileSound, FifolifoEndsNormally) {
 #ifdef SANITIZED
   if (c.needs_plain_build) GTEST_SKIP() << "the sanitizer's shadow memory needs more than the limit";
 #endif
-  Folder folder;
+  Folder folder("process_faults");
   c.make(folder);
   write_file(folder / "asound.conf", "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
                                      "  file \"" + (folder / "out.raw") + "\"\n  format \"raw\"\n}\n");
@@ -322,7 +313,7 @@ class HostileConfiguration : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(HostileConfiguration, ProgramsWithSoundEndNormally) {
   for (const ConfigRun& r : kConfigRuns) {
-    Folder folder;
+    Folder folder("process_faults");
     std::string config = GetParam().make(folder);
     ts::RunOptions options;
     options.input = r.input;

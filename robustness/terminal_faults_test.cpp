@@ -20,51 +20,28 @@
 
 #include "alsa_config.h"
 #include "pty_session.h"
+#include "test_helpers.h"
 
 namespace {
 
 namespace ts = testing_support;
+using ts::answer_grade_book_to_pause;
+using ts::contains;
 
 // The grade book keeps its table of row pointers to the end on purpose.
 const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 const std::string kColoursBack = "\033[0m";
 const std::string kTitleBack = "\033[23;0t";
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // An ALSA configuration whose "default" device takes the tones into a file,
 // so that a tone really plays through the sound library.
 struct SoundToFile {
-  std::string dir, conf;
-  SoundToFile() {
-    char tmpl[] = "/tmp/terminal_faults.XXXXXX";
-    dir = mkdtemp(tmpl);
-    conf = dir + "/asound.conf";
-    std::ofstream(conf) << ts::alsa_file_device(dir + "/tones.raw");
-  }
-  ~SoundToFile() {
-    unlink((dir + "/tones.raw").c_str());
-    unlink(conf.c_str());
-    rmdir(dir.c_str());
-  }
+  ts::ScratchFolder dir{"terminal_faults"};
+  std::string conf = ts::write_alsa_file_device(dir / "asound.conf", dir / "tones.raw");
 };
 
 // Where the program is when the fault comes.
 using Reach = std::function<void(ts::PtySession&)>;
-
-// The short grade book at its closing "pause", after 2 x 2 random grades.
-void markbook2_at_pause(ts::PtySession& session) {
-  ASSERT_TRUE(session.wait_for(" Input students number: ", 10));
-  session.send("2\r");
-  ASSERT_TRUE(session.wait_for(" Input grades number: ", 5));
-  session.send("2\r");
-  ASSERT_TRUE(session.wait_for("Manual(1) or Auto(0): ", 5));
-  session.send("0\r");
-  ASSERT_TRUE(session.wait_for("Press any key to continue . . . ", 10));
-  ASSERT_TRUE(session.wait_for_raw_mode(2));
-}
 
 // The short grade book in its first timed pause, after the title and the
 // text colour have been set.
@@ -129,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false},
         SignalCase{"SIGHUP during the key wait of _getch", LINEFIND, linefind_at_getch, SIGHUP,
                    false, false},
-        SignalCase{"SIGTERM during the key wait of pause", MARKBOOK2, markbook2_at_pause,
+        SignalCase{"SIGTERM during the key wait of pause", MARKBOOK2, answer_grade_book_to_pause,
                    SIGTERM, true, false},
         SignalCase{"SIGINT during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGINT, true,
                    false},
@@ -141,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                    SIGINT, true, false},
         SignalCase{"SIGQUIT during the key wait of _getch", LINEFIND, linefind_at_getch, SIGQUIT,
                    false, false},
-        SignalCase{"SIGUSR1 during the key wait of pause", MARKBOOK2, markbook2_at_pause,
+        SignalCase{"SIGUSR1 during the key wait of pause", MARKBOOK2, answer_grade_book_to_pause,
                    SIGUSR1, true, false},
         SignalCase{"SIGUSR2 during a timed pause", MARKBOOK2, markbook2_in_sleep, SIGUSR2, true,
                    false},
@@ -177,7 +154,7 @@ TEST(StopAndResume, KeyWaitGoesOnAfterAStopAndFg) {
   ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=stop"}));
   termios before = session.modes();
-  markbook2_at_pause(session);
+  answer_grade_book_to_pause(session);
   if (HasFatalFailure()) return;
   std::size_t stop_at = session.output().size();
   session.signal_foreground(SIGTSTP);
@@ -218,7 +195,7 @@ TEST(FirstProcessOfANamespace, CtrlCStillEndsTheProgram) {
                                        "JOB_MODE=init"}));
   termios before = session.modes();
   if (session.wait_for("[no namespace]", 0.3)) GTEST_SKIP() << "no PID namespace can be made here";
-  markbook2_at_pause(session);
+  answer_grade_book_to_pause(session);
   if (HasFatalFailure()) return;
   std::size_t fault_at = session.output().size();
   session.send("\x03");

@@ -13,16 +13,14 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "test_helpers.h"
 
 namespace {
 
 namespace ts = testing_support;
+using ts::contains;
 
 const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Starts `program` as the foreground job of the stand-in shell.
 bool start_job(ts::PtySession& session, const char* program) {
