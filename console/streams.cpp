@@ -17,6 +17,7 @@
 
 #include "backend.h"
 #include "cp1251.h"
+#include "decoded_input.h"
 #include "streams.h"
 #include "tty_modes.h"
 
@@ -99,33 +100,14 @@ ssize_t read_input(unsigned char* into, std::size_t size) {
 ssize_t in_read(void*, char* buffer, size_t size) {
   // A prompt printed with printf must be seen before the read waits.
   std::fflush(stdout);
-  static unsigned char raw[4096];
-  static std::size_t held = 0;  // undecoded bytes at the start of raw
-  static char decoded[sizeof raw];
-  static std::size_t decoded_from = 0, decoded_to = 0;
-  for (;;) {
-    if (decoded_from < decoded_to) {
-      std::size_t n = std::min(size, decoded_to - decoded_from);
-      std::memcpy(buffer, decoded + decoded_from, n);
-      decoded_from += n;
-      return static_cast<ssize_t>(n);
-    }
-    // The end of input holds for this read only: on a terminal the user may
-    // type on after Ctrl+D once the program clears the stream's end mark.
-    bool ended = false;
-    ssize_t n = read_input(raw + held, sizeof raw - held);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ended = true;
-    else
-      held += static_cast<std::size_t>(n);
-    std::size_t used = 0;
-    decoded_from = 0;
-    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used, g_typed);
-    std::memmove(raw, raw + used, held - used);
-    held -= used;
-    if (decoded_to == 0 && ended) return 0;
-  }
+  static DecodedInput input;
+  auto read = [](unsigned char* into, std::size_t room) {
+    ssize_t n;
+    do n = read_input(into, room);
+    while (n < 0 && errno == EINTR);
+    return n;
+  };
+  return static_cast<ssize_t>(input.take(buffer, size, g_typed, read));
 }
 
 // A stream buffer over a C stream, unbuffered on the C++ side for output,
@@ -190,7 +172,9 @@ class FileBuffer : public std::streambuf {
 alignas(FileBuffer) unsigned char out_storage[sizeof(FileBuffer)];
 alignas(FileBuffer) unsigned char in_storage[sizeof(FileBuffer)];
 
-void install() {
+}  // namespace
+
+void install_streams() {
   signal(SIGPIPE, SIG_IGN);  // a closed reader ends output, not the program
 
   cookie_io_functions_t out_functions{};
@@ -209,23 +193,6 @@ void install() {
   stdin = in;
   std::cout.rdbuf(new (out_storage) FileBuffer(out, terminal));
   std::cin.rdbuf(new (in_storage) FileBuffer(in, true));
-}
-
-// std::cout must exist before its buffer is replaced.
-std::ios_base::Init g_ios_init;
-
-struct Installer {
-  Installer() {
-    install();
-    backend::init();
-  }
-} g_installer;
-
-}  // namespace
-
-void flush_all() {
-  std::cout.flush();
-  std::fflush(stdout);
 }
 
 }  // namespace con

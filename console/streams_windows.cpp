@@ -142,7 +142,9 @@ HANDLE pump_through(int fd, LPTHREAD_START_ROUTINE pump, HANDLE* thread) {
   return pipe_behind(fd);
 }
 
-void install() {
+}  // namespace
+
+void install_streams() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   // Binary on a console too: the bytes reach it as they stand, and the
@@ -167,23 +169,6 @@ void install() {
     if (thread != nullptr) ResumeThread(thread);
     SetStdHandle(STD_INPUT_HANDLE, g_real_in);
   }
-}
-
-// std::cout must exist before the descriptors behind it change.
-std::ios_base::Init g_ios_init;
-
-struct Installer {
-  Installer() {
-    install();
-    backend::init();
-  }
-} g_installer;
-
-}  // namespace
-
-void flush_all() {
-  std::cout.flush();
-  std::fflush(stdout);
 }
 
 }  // namespace con

@@ -18,6 +18,7 @@
 
 #include "backend.h"
 #include "cp1251.h"
+#include "decoded_input.h"
 #include "streams.h"
 
 // The page sets Module.conWrite and Module.conRead; without them (Node) the
@@ -114,31 +115,14 @@ size_t out_write(std::FILE* file, const unsigned char* data, size_t size) {
   return size;
 }
 
-// Up to `size` decoded bytes into `out`; 0 at the end of input, which holds
-// for this read only: on the page the user may type on after Ctrl+D once
-// the program clears the stream's end mark.
+// Up to `size` decoded bytes into `out`; 0 at the end of input, for this
+// read only.
 std::size_t decoded_read(unsigned char* out, std::size_t size) {
-  static unsigned char raw[4096];
-  static std::size_t held = 0;  // undecoded bytes at the start of raw
-  static char decoded[sizeof raw];
-  static std::size_t decoded_from = 0, decoded_to = 0;
-  for (;;) {
-    if (decoded_from < decoded_to) {
-      std::size_t n = std::min(size, decoded_to - decoded_from);
-      std::memcpy(out, decoded + decoded_from, n);
-      decoded_from += n;
-      return n;
-    }
-    int n = web_io_read(reinterpret_cast<char*>(raw) + held, sizeof raw - held);
-    bool ended = n <= 0;
-    if (!ended) held += static_cast<std::size_t>(n);
-    std::size_t used = 0;
-    decoded_from = 0;
-    decoded_to = utf8_to_cp1251(raw, held, ended, decoded, &used);
-    std::memmove(raw, raw + used, held - used);
-    held -= used;
-    if (decoded_to == 0 && ended) return 0;
-  }
+  static DecodedInput input;
+  return input.take(reinterpret_cast<char*>(out), size, false,
+                    [](unsigned char* into, std::size_t room) {
+                      return web_io_read(reinterpret_cast<char*>(into), room);
+                    });
 }
 
 // Fills `data` and then the FILE's buffer, as the C library's own read
@@ -180,7 +164,9 @@ bool buffer_in_place(std::FILE* file, char* buffer, std::size_t size) {
          f->buf_size == size - kUnget;
 }
 
-void install() {
+}  // namespace
+
+void install_streams() {
   g_page = web_io_is_page() != 0;
   std::setvbuf(stdout, out_buffer, g_page ? _IOLBF : _IOFBF, sizeof out_buffer);
   std::setvbuf(stdin, in_buffer, _IOFBF, sizeof in_buffer);
@@ -190,20 +176,6 @@ void install() {
   head(stdout)->write = out_write;
   head(stdin)->read = in_read;
   std::atexit(flush_all);  // the runtime's end does not flush stdout by itself
-}
-
-struct Installer {
-  Installer() {
-    install();
-    backend::init();
-  }
-} g_installer;
-
-}  // namespace
-
-void flush_all() {
-  std::cout.flush();
-  std::fflush(stdout);
 }
 
 }  // namespace con
