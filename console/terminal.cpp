@@ -1,22 +1,9 @@
 // The terminal backend: escape sequences, raw key waits, timed pauses and
 // tones, and the terminal put back as it was found at every end.
 //
-// Escape sequences used (written only when standard output is a terminal
-// and TERM is not "dumb"; colours also only without NO_COLOR):
-//   ESC [ H  ESC [ 2 J      cursor to the top left, screen cleared
-//   ESC [ row ; col H       cursor to a cell (1-based)
-//   ESC [ fg ; bg m         text colours (SGR 30-37/90-97, 40-47/100-107)
-//   ESC [ 39 ; 49 m         text in the window's colours
-//   ESC [ 0 m               text colours back to the terminal's own
-//   ESC ] 10 ; #rrggbb BEL  default foreground: recolours the whole window
-//   ESC ] 11 ; #rrggbb BEL  default background: recolours the whole window
-//   ESC ] 110 ; BEL         default foreground reset
-//   ESC ] 111 ; BEL         default background reset
-//   ESC [ 8 ]               Linux console: current colours become the default
-//   ESC [ 22 ; 0 t          window title pushed (saved)
-//   ESC ] 0 ; text BEL      window title set
-//   ESC [ 23 ; 0 t          window title popped (restored)
-//   BEL                     the bell, for a tone where no sound device opens
+// The escape sequences (escapes.h) are written only when standard output
+// is a terminal and TERM is not "dumb"; colours also only without NO_COLOR.
+// Besides them a BEL rings the bell, for a tone where no sound device opens.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -32,7 +19,7 @@
 
 #include "backend.h"
 #include "cp1251.h"
-#include "palette.h"
+#include "escapes.h"
 #include "sound.h"
 #include "streams.h"
 #include "tty_modes.h"
@@ -89,22 +76,23 @@ void set_signal_text(char* into, std::size_t room, volatile sig_atomic_t& length
 
 void rebuild_restore() {
   std::string undo;
-  if (g.text_coloured || g.window_coloured) undo += "\033[0m";
-  if (g.window_coloured && g.window == WindowColours::osc) undo += "\033]110;\007\033]111;\007";
-  if (g.window_coloured && g.window == WindowColours::linux_console) undo += "\033[8]";
-  if (g.title_pushed) undo += "\033[23;0t";
+  if (g.text_coloured || g.window_coloured) undo += escapes::kColoursOff;
+  if (g.window_coloured && g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
+  if (g.window_coloured && g.window == WindowColours::linux_console)
+    undo += escapes::kLinuxDefaultColours;
+  if (g.title_pushed) undo += escapes::kTitlePop;
   set_signal_text(g.restore, sizeof g.restore, g.restore_length, undo);
   // A title too long for the buffer is left out, not the colours.
   std::string colours = remade().window_seq + remade().text_seq;
-  std::string title = g.title_pushed ? "\033[22;0t" + remade().title_seq : "";
+  std::string title = g.title_pushed ? escapes::kTitlePush + remade().title_seq : "";
   std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
   set_signal_text(g.again, sizeof g.again, g.again_length, redo);
 }
 
 // Escapes go through stdout like the text, so they keep their place in it.
 // They are ASCII, and a title is transcoded like any other text.
-void emit(const std::string& escapes) {
-  std::fputs(escapes.c_str(), stdout);
+void emit(const std::string& sequence) {
+  std::fputs(sequence.c_str(), stdout);
   con::flush_all();
 }
 
@@ -301,11 +289,6 @@ WindowColours window_colours_of(const char* term) {
   return WindowColours::osc;
 }
 
-std::string sgr_pair(int fg, int bg) {
-  return "\033[" + std::to_string(sgr_foreground(fg)) + ";" + std::to_string(sgr_background(bg)) +
-         "m";
-}
-
 }  // namespace
 
 void init() {
@@ -323,7 +306,7 @@ void init() {
 void marker(std::string_view) {}
 
 void clear_screen() {
-  if (g.escapes) emit("\033[H\033[2J");
+  if (g.escapes) emit(escapes::clear_screen());
 }
 
 void window_colours(int bg, int fg) {
@@ -331,9 +314,10 @@ void window_colours(int bg, int fg) {
   remade().text_seq.clear();  // the window's pair is also that of later text
   if (bg < 0) {
     if (!g.window_coloured) return;
-    emit(g.window == WindowColours::osc             ? "\033[0m\033]110;\007\033]111;\007"
-         : g.window == WindowColours::linux_console ? "\033[0m\033[8]"
-                                                    : "\033[0m");
+    std::string undo = escapes::kColoursOff;
+    if (g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
+    if (g.window == WindowColours::linux_console) undo += escapes::kLinuxDefaultColours;
+    emit(undo);
     g.window_coloured = false;
     remade().window_seq.clear();
     rebuild_restore();
@@ -343,12 +327,10 @@ void window_colours(int bg, int fg) {
   if (g.window == WindowColours::osc) {
     // The text takes the window's own colours, so the next `color`
     // recolours it too, with every empty cell.
-    seq += std::string("\033]11;") + palette_rgb(bg) + "\007";
-    seq += std::string("\033]10;") + palette_rgb(fg) + "\007";
-    seq += "\033[39;49m";
+    seq += escapes::window_colours(bg, fg);
   } else {
-    seq += sgr_pair(fg, bg);
-    if (g.window == WindowColours::linux_console) seq += "\033[8]";
+    seq += escapes::text_colours(fg, bg);
+    if (g.window == WindowColours::linux_console) seq += escapes::kLinuxDefaultColours;
   }
   g.window_coloured = true;
   remade().window_seq = seq;
@@ -358,13 +340,8 @@ void window_colours(int bg, int fg) {
 
 void window_title(std::string_view text) {
   if (!g.escapes) return;
-  std::string title = "\033]0;";
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    title.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
-  }
-  title += "\007";
-  std::string seq = g.title_pushed ? title : "\033[22;0t" + title;
+  std::string title = escapes::title(text);
+  std::string seq = g.title_pushed ? title : escapes::kTitlePush + title;
   g.title_pushed = true;
   remade().title_seq = con::cp1251_to_utf8(title);
   rebuild_restore();
@@ -387,13 +364,13 @@ void text_attribute(unsigned attribute) {
   int fg = static_cast<int>(attribute & 15);
   int bg = static_cast<int>((attribute >> 4) & 15);
   g.text_coloured = true;
-  remade().text_seq = sgr_pair(fg, bg);
+  remade().text_seq = escapes::text_colours(fg, bg);
   rebuild_restore();
   emit(remade().text_seq);
 }
 
 void cursor_to(int x, int y) {
-  if (g.escapes) emit("\033[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
+  if (g.escapes) emit(escapes::cursor_to(x, y));
 }
 
 void sleep_ms(unsigned long milliseconds) { sleep_until(later(now(), milliseconds)); }

@@ -11,15 +11,9 @@
 //   conSleep(ms)           a promise that ends after that time
 //   conSound(name)         a sound file of the lesson, played in the background
 //
-// Escape sequences written, as on a colour terminal:
-//   ESC [ H  ESC [ 2 J      cursor to the top left, screen cleared
-//   ESC [ row ; col H       cursor to a cell (1-based)
-//   ESC [ fg ; bg m         text colours (SGR 30-37/90-97, 40-47/100-107)
-//   ESC [ 0 m               text colours back to the terminal's own
-//   ESC ] 10/11 ; #rrggbb BEL   the whole window's foreground/background
-//   ESC [ 39 ; 49 m         text in the window's colours
-//   ESC ] 110/111 ; BEL     the window's own colours back
-//   ESC ] 0 ; text BEL      window title set (the page shows it)
+// It writes the escape sequences of a colour terminal that understands OSC
+// window colours (escapes.h), the same bytes as the terminal backend; the
+// page shows the window title.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -27,7 +21,7 @@
 #include <string>
 
 #include "backend.h"
-#include "palette.h"
+#include "escapes.h"
 #include "streams.h"
 
 EM_ASYNC_JS(int, web_key, (), {
@@ -62,8 +56,8 @@ bool g_window_coloured = false;
 
 // Escapes go through stdout like the text, so they keep their place in it
 // (and a title is transcoded like any other text).
-void emit(const std::string& escapes) {
-  std::fputs(escapes.c_str(), stdout);
+void emit(const std::string& sequence) {
+  std::fputs(sequence.c_str(), stdout);
   con::flush_all();
 }
 
@@ -73,47 +67,30 @@ void init() {}
 
 void marker(std::string_view) {}
 
-void clear_screen() { emit("\033[H\033[2J"); }
+void clear_screen() { emit(escapes::clear_screen()); }
 
 void window_colours(int bg, int fg) {
   if (bg < 0) {
     if (!g_window_coloured) return;
-    emit("\033[0m\033]110;\007\033]111;\007");
+    emit(std::string(escapes::kColoursOff) + escapes::kWindowColoursReset);
     g_window_coloured = false;
     return;
   }
-  std::string seq;
-  seq += std::string("\033]11;") + palette_rgb(bg) + "\007";
-  seq += std::string("\033]10;") + palette_rgb(fg) + "\007";
-  // The text in the window's colours, so that the whole window, what is
-  // written and what is cleared later, takes them.
-  seq += "\033[39;49m";
   g_window_coloured = true;
-  emit(seq);
+  emit(escapes::window_colours(bg, fg));
 }
 
-void window_title(std::string_view text) {
-  std::string seq = "\033]0;";
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    seq.push_back(b < 0x20 || b == 0x7F ? ' ' : c);
-  }
-  seq += "\007";
-  emit(seq);
-}
+void window_title(std::string_view text) { emit(escapes::title(text)); }
 
 int key_wait() { return web_key(); }
 
 void text_attribute(unsigned attribute) {
   int fg = static_cast<int>(attribute & 15);
   int bg = static_cast<int>((attribute >> 4) & 15);
-  emit("\033[" + std::to_string(sgr_foreground(fg)) + ";" + std::to_string(sgr_background(bg)) +
-       "m");
+  emit(escapes::text_colours(fg, bg));
 }
 
-void cursor_to(int x, int y) {
-  emit("\033[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
-}
+void cursor_to(int x, int y) { emit(escapes::cursor_to(x, y)); }
 
 void sleep_ms(unsigned long milliseconds) { web_sleep(static_cast<double>(milliseconds)); }
 
