@@ -2,6 +2,8 @@
 // one source per system (platform_posix.cpp, platform_windows.cpp).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace con {
@@ -12,5 +14,27 @@ long long physical_memory();
 // The full path of the running program, with '/' between folders; empty
 // where it cannot be told.
 std::string running_program();
+
+// A regular file opened for reading without waiting. What was opened is
+// checked, not the name: a FIFO or a device put in its place is refused
+// (is_open() false) and never read.
+class RegularFile {
+ public:
+  explicit RegularFile(const char* path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  bool is_open() const { return open_; }
+  std::size_t size() const { return size_; }
+  // The `n` bytes from offset `at` into `out`; false on an error or where
+  // the file ends first.
+  bool read_at(std::size_t at, std::size_t n, unsigned char* out) const;
+
+ private:
+  std::intptr_t handle_ = -1;
+  bool open_ = false;
+  std::size_t size_ = 0;
+};
 
 }  // namespace con

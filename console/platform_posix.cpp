@@ -1,6 +1,10 @@
 // The machine facts on Linux and other POSIX systems.
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform.h"
 
@@ -18,6 +22,34 @@ std::string running_program() {
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "";
   return std::string(path, static_cast<std::size_t>(n));
+}
+
+RegularFile::RegularFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  handle_ = fd;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    open_ = true;
+    size_ = static_cast<std::size_t>(info.st_size);
+  }
+}
+
+RegularFile::~RegularFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool RegularFile::read_at(std::size_t at, std::size_t n, unsigned char* out) const {
+  if (!open_) return false;
+  while (n > 0) {
+    ssize_t got = pread(static_cast<int>(handle_), out, n, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    at += static_cast<std::size_t>(got);
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 }  // namespace con

@@ -22,4 +22,37 @@ std::string running_program() {
   return result;
 }
 
+RegularFile::RegularFile(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  LARGE_INTEGER size{};
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
+    open_ = true;
+    size_ = static_cast<std::size_t>(size.QuadPart);
+  }
+}
+
+RegularFile::~RegularFile() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool RegularFile::read_at(std::size_t at, std::size_t n, unsigned char* out) const {
+  if (!open_) return false;
+  while (n > 0) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(at) >> 32);
+    DWORD want = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out, want, &got, &where) || got == 0)
+      return false;
+    out += got;
+    at += got;
+    n -= got;
+  }
+  return true;
+}
+
 }  // namespace con

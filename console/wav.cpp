@@ -1,12 +1,9 @@
 // WAV reading, the canonical WAV writer and the default chime.
 #include "wav.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -95,23 +92,14 @@ class StringSource : public Source {
 
 class FileSource : public Source {
  public:
-  FileSource(int fd, std::size_t size) : fd_(fd), size_(size) {}
-  std::size_t size() const override { return size_; }
+  explicit FileSource(const RegularFile& file) : file_(file) {}
+  std::size_t size() const override { return file_.size(); }
   bool read(std::size_t at, std::size_t n, unsigned char* out) const override {
-    while (n > 0) {
-      ssize_t got = pread(fd_, out, n, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      out += got;
-      at += static_cast<std::size_t>(got);
-      n -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return file_.read_at(at, n, out);
   }
 
  private:
-  int fd_;
-  std::size_t size_;
+  const RegularFile& file_;
 };
 
 // The samples of a "data" chunk: `count` samples from `at`, decoded a piece
@@ -198,19 +186,13 @@ bool load_wav(const char* path, Sound& sound) {
   if (path == nullptr) return false;
   // Without blocking, and checked for what was opened, not for the name: a
   // FIFO or a device put in place of the file must not hold the program.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = false;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    try {
-      ok = parse(FileSource(fd, static_cast<std::size_t>(info.st_size)), sound);
-    } catch (const std::bad_alloc&) {
-      ok = false;  // no memory for the samples: the caller plays the chime
-    }
+  RegularFile file(path);
+  if (!file.is_open()) return false;
+  try {
+    return parse(FileSource(file), sound);
+  } catch (const std::bad_alloc&) {
+    return false;  // no memory for the samples: the caller plays the chime
   }
-  close(fd);
-  return ok;
 }
 
 std::string wav_bytes(unsigned rate, unsigned channels, unsigned bits, const std::string& data) {
