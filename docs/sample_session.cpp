@@ -65,6 +65,8 @@
 
 namespace {
 
+namespace ts = testing_support;
+
 struct Options {
   std::string input_file;
   std::string directory;
@@ -80,8 +82,8 @@ struct Options {
 };
 
 struct Session {
-  std::vector<docs::Snapshot> screens;  // each wiped by a clear, then the last one
-  std::vector<docs::Snapshot> moments;  // at each wait and each pause in the output
+  std::vector<ts::Snapshot> screens;  // each wiped by a clear, then the last one
+  std::vector<ts::Snapshot> moments;  // at each wait and each pause in the output
   std::string err;                      // standard error (must stay empty)
   int status = -1;                      // exit status, -1 when it did not exit normally
   bool timed_out = false;
@@ -195,7 +197,7 @@ Session run_session(const Options& options, const std::vector<std::string>& type
   fcntl(master, F_SETFL, O_NONBLOCK);
   fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
 
-  docs::ScreenModel screen(options.columns, options.rows);
+  ts::ScreenModel screen(options.columns, options.rows);
   std::size_t next = 0;
   int status = 0;
   bool open_end = true;
@@ -284,7 +286,7 @@ bool starts_with(const std::string& text, std::size_t at, const std::string& wor
 
 // The session as text: every screen in turn under a line that says which
 // it is; screens alike in their text are shown once.
-std::string session_text(const std::vector<docs::Snapshot>& screens) {
+std::string session_text(const std::vector<ts::Snapshot>& screens) {
   if (screens.size() == 1) return screens[0].text();
   std::string out;
   for (std::size_t i = 0; i < screens.size();) {
@@ -303,10 +305,6 @@ std::string session_text(const std::vector<docs::Snapshot>& screens) {
   return out;
 }
 
-const char* const kPalette[16] = {
-    "#000000", "#800000", "#008000", "#808000", "#000080", "#800080", "#008080", "#C0C0C0",
-    "#808080", "#FF0000", "#00FF00", "#FFFF00", "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"};
-
 std::string xml_escape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -322,11 +320,11 @@ std::string xml_escape(const std::string& text) {
 // The window as a picture: every cell in its colours, where a cell has the
 // default colours those of the window (OSC 10/11) or else the terminal's
 // own, light grey on black; above it a bar with the title.
-std::string svg(const docs::Snapshot& shot) {
+std::string svg(const ts::Snapshot& shot) {
   const std::string fg = shot.window_fg.empty() ? "#C0C0C0" : shot.window_fg;
   const std::string bg = shot.window_bg.empty() ? "#000000" : shot.window_bg;
   auto colour = [](int index, const std::string& fallback) {
-    return index >= 0 && index < 16 ? std::string(kPalette[index]) : fallback;
+    return index >= 0 && index < 16 ? std::string(ts::kPalette[index]) : fallback;
   };
   const int rows = static_cast<int>(shot.window.size());
   const int columns = rows > 0 ? static_cast<int>(shot.window[0].size()) : 0;
@@ -341,7 +339,7 @@ std::string svg(const docs::Snapshot& shot) {
       << "<rect x=\"0\" y=\"" << bar << "\" width=\"" << width << "\" height=\"" << height - bar
       << "\" fill=\"" << bg << "\"/>\n";
   for (int r = 0; r < rows; ++r) {
-    const docs::Row& row = shot.window[r];
+    const ts::Row& row = shot.window[r];
     const int y = bar + pad + r * ch;
     for (int c = 0; c < columns;) {  // backgrounds, one rectangle per run of a colour
       int start = c;
@@ -355,7 +353,7 @@ std::string svg(const docs::Snapshot& shot) {
           << ch << "\" fill=\"" << cell_bg << "\"/>\n";
     }
     for (int c = 0; c < columns; ++c) {
-      const docs::Cell& cell = row[c];
+      const ts::Cell& cell = row[c];
       if (cell.glyph == " ") continue;
       out << "<text x=\"" << pad + c * cw << "\" y=\"" << y + 15
           << "\" font-family=\"DejaVu Sans Mono\" font-size=\"16\""
@@ -564,8 +562,8 @@ int main(int argc, char** argv) {
   const std::string text = session_text(session.screens);
 
   if (!options.svg_file.empty()) {
-    std::vector<const docs::Snapshot*> showing;
-    for (const docs::Snapshot& m : session.moments)
+    std::vector<const ts::Snapshot*> showing;
+    for (const ts::Snapshot& m : session.moments)
       if (m.text().find(options.shot_text) != std::string::npos) showing.push_back(&m);
     int count = static_cast<int>(showing.size());
     int index = options.shot > 0 ? options.shot - 1 : count + options.shot;

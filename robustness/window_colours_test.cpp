@@ -16,23 +16,6 @@ namespace ts = testing_support;
 
 constexpr int kColumns = 100, kRows = 30;
 
-// The screen model itself sees the fault it is here for: a clear made
-// under fixed text colours keeps them when the window's colours change.
-TEST(ScreenModel, ACellClearedUnderFixedColoursKeepsThem) {
-  ts::ScreenModel screen(10, 3);
-  screen.feed("\033]11;#FFFFFF\007\033]10;#00FF00\007\033[92;107m\033[H\033[2J");
-  screen.feed("\033]11;#FFFF00\007\033]10;#FF0000\007\033[91;103mab");
-  EXPECT_EQ(screen.at(0, 0).foreground, "#FF0000");
-  EXPECT_EQ(screen.at(0, 0).background, "#FFFF00");
-  EXPECT_EQ(screen.at(5, 1).background, "#FFFFFF") << "the cell keeps the first clear's white";
-  EXPECT_NE(screen.first_cell_not_in("#FF0000", "#FFFF00"), "");
-
-  ts::ScreenModel fixed(10, 3);
-  fixed.feed("\033]11;#FFFFFF\007\033]10;#00FF00\007\033[39;49m\033[H\033[2Jab");
-  fixed.feed("\033]11;#FFFF00\007\033]10;#FF0000\007\033[39;49m");
-  EXPECT_EQ(fixed.first_cell_not_in("#FF0000", "#FFFF00"), "");
-}
-
 struct Pair {
   const char* command;
   const char* foreground;

@@ -1,67 +1,97 @@
-// A small model of a terminal's screen, enough to tell what a user sees
-// after a program's output: the characters and colours of every cell, with
-// the window's own colours (OSC 10/11) that cells in the default colours
-// show. It understands UTF-8 text, CR, LF, BS, TAB, cursor moves (CUP, CUU,
-// CUD, CUF, CUB), clears of the screen and of lines (ED, EL, painted in the
-// current background as xterm does), SGR colours (39/49, 30-37, 40-47,
-// 90-97, 100-107, 0) and OSC 10/11/110/111; other sequences are skipped.
+// A model of a terminal's screen, fed with what a program writes to it: the
+// cells with their characters and colours, the window's own colours and
+// title, and the screens that a clear wiped away. It understands what the
+// suite's terminal backend writes (an xterm-like terminal): text in UTF-8,
+// CR, LF, BS, TAB, BEL; CSI cursor moves, erases (filled with the current
+// background, as xterm does), SGR colours, the title stack; OSC 0/2 titles
+// and OSC 10/11 window colours with their resets 110/111. Everything else
+// is taken off the stream and ignored. The sample sessions of the program
+// pages and the tests of what a terminal shows both read it.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
+// A colour: -1 for the window's default, 0-15 for the sixteen ANSI colours
+// in SGR order (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
+// 7 white, then the bright ones).
+struct Cell {
+  std::string glyph = " ";  // one character, UTF-8
+  int fg = -1, bg = -1;
+  bool bold = false;
+  bool operator==(const Cell& o) const {
+    return glyph == o.glyph && fg == o.fg && bg == o.bg && bold == o.bold;
+  }
+};
+
+using Row = std::vector<Cell>;
+
+// The sixteen colours as #RRGGBB, in the console's classic palette.
+extern const char* const kPalette[16];
+
+// A screen as it stands at one moment: the rows scrolled away since the
+// last clear, then the window's rows.
+struct Snapshot {
+  std::vector<Row> scrolled;
+  std::vector<Row> window;
+  std::string window_fg, window_bg;  // #rrggbb set by OSC 10/11; empty: the terminal's own
+  std::string title;
+
+  // The text of every row since the last clear, blanks at the ends of rows
+  // and empty rows at the bottom left out.
+  std::string text() const;
+};
+
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows);
 
-  // Takes more of the byte stream the program wrote.
   void feed(const std::string& bytes);
 
-  // What a cell shows: its character and its colours as #RRGGBB, with the
-  // default colours resolved to the window's ("default" where the window's
-  // colour was never set).
-  struct Shown {
-    char32_t character;
-    std::string foreground, background;
-  };
-  Shown at(int column, int row) const;
+  Snapshot snapshot() const;
+  // The screens as they stood just before each clear that wiped text away.
+  const std::vector<Snapshot>& cleared() const { return cleared_; }
+  int bells() const { return bells_; }
 
-  // The first cell that does not show background `bg`, or whose character
-  // (other than a blank) does not show foreground `fg`; empty when every
-  // cell does. Described as "row R column C: 'x' FG on BG".
+  // The first cell of the window that does not show background `bg`, or
+  // whose character (other than a blank) does not show foreground `fg`
+  // (both #RRGGBB; a cell in the default colours shows the window's, or
+  // "default" where they were never set); empty when every cell does.
+  // Described as "row R column C: 'x' FG on BG".
   std::string first_cell_not_in(const std::string& fg, const std::string& bg) const;
 
-  int columns() const { return columns_; }
-  int rows() const { return rows_; }
-
  private:
-  // A colour as the terminal keeps it: -1 default, else an SGR colour
-  // (30-37, 90-97 for foregrounds; 40-47, 100-107 for backgrounds).
-  struct Cell {
-    char32_t character = U' ';
+  struct Pen {
     int fg = -1, bg = -1;
+    bool bold = false, reverse = false;
   };
-  void put(char32_t c);
+
+  void put(const std::string& glyph);
   void line_feed();
-  void erase(int row, int from, int to);
-  void csi(const std::string& params, char final_byte);
-  void osc(const std::string& text);
-  std::string resolve(int sgr, bool foreground) const;
+  void csi(const std::string& params, char final);
+  void osc(const std::string& body);
+  void sgr(const std::vector<int>& codes);
+  void erase(int row, int from, int to);  // columns [from, to)
+  void clear_all();
+  bool blank() const;
+  Cell blank_cell() const;
 
   int columns_, rows_;
-  std::vector<Cell> cells_;
+  std::vector<Row> window_, scrolled_;
+  std::vector<Snapshot> cleared_;
   int row_ = 0, column_ = 0;
   bool wrap_pending_ = false;
-  int fg_ = -1, bg_ = -1;
-  std::string window_fg_ = "default", window_bg_ = "default";
-  // Parser state.
+  Pen pen_;
+  std::string window_fg_, window_bg_, title_;
+  std::vector<std::string> titles_;
+  int bells_ = 0;
+
+  // Parser state across feeds.
   enum class State { text, escape, csi, osc, osc_escape } state_ = State::text;
-  std::string sequence_;
-  char32_t code_point_ = 0;
-  int continuation_ = 0;
+  std::string sequence_, utf8_;
+  std::size_t utf8_left_ = 0;
 };
 
 }  // namespace testing_support
