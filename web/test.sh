@@ -8,6 +8,6 @@ tools/setup.sh "chromium:cmd:chromium"
 start=$(date +%s)
 web/build.sh
 echo "web build: $(($(date +%s) - start)) s"
-(cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))")
+(cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))") | tee build-web.tests.log
 
 node web/browser_test.js build-web/site
