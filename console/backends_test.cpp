@@ -50,7 +50,7 @@ TEST_P(TerminalCommands, WritesAndUndoesTheEscapes) {
   std::vector<std::string> env;
   if (*c.env != '\0') env.push_back(c.env);
   ASSERT_TRUE(session.start(PROBE_TERMINAL, env));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   for (const char* command : {"cls\r", "color FA\r", "title Опашка и стек. \r"}) {
     std::size_t from = session.output().size();
     session.send(command);

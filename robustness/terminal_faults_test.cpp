@@ -83,7 +83,7 @@ TEST_P(SignalFault, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
   if (c.sound_to_file) env.push_back("ALSA_CONFIG_PATH=" + sound.conf);
   ts::PtySession session;
   ASSERT_TRUE(session.start(c.program, env));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   c.reach(session);
   if (::testing::Test::HasFatalFailure()) return;
   std::size_t fault_at = session.output().size();
@@ -153,7 +153,7 @@ TEST(StopAndResume, KeyWaitGoesOnAfterAStopAndFg) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=stop"}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   answer_grade_book_to_pause(session);
   if (HasFatalFailure()) return;
   std::size_t stop_at = session.output().size();
@@ -193,7 +193,7 @@ TEST(FirstProcessOfANamespace, CtrlCStillEndsTheProgram) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=init"}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   if (session.wait_for("[no namespace]", 0.3)) GTEST_SKIP() << "no PID namespace can be made here";
   answer_grade_book_to_pause(session);
   if (HasFatalFailure()) return;
@@ -215,7 +215,7 @@ TEST(OutputClosedEarly, ProgramEndsAndTheTerminalIsUntouched) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK,
                                        "JOB_MODE=head"}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   int status = session.wait_exit(10);
   EXPECT_TRUE(status == 0 || status == 128 + SIGPIPE) << "ended by a write to the closed pipe, "
                                                       << "or normally: " << session.output();

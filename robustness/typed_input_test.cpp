@@ -67,7 +67,7 @@ class EndOfInput : public ::testing::TestWithParam<EndKeys> {};
 TEST_P(EndOfInput, EndsTheLinesOfLinefind) {
   ts::PtySession session;
   ASSERT_TRUE(start_job(session, LINEFIND));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   ASSERT_TRUE(session.wait_for("ctrl+Z за край\r\n", 5));
   session.send("ab\rac\r");
   ASSERT_TRUE(wait_for_line_read(session));
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineEditing, BackspaceErasesACyrillicLetter) {
   ts::PtySession session;
   ASSERT_TRUE(start_job(session, LINEFIND));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   ASSERT_EQ(before.c_iflag & IUTF8, 0u) << "the terminal starts without iutf8";
   ASSERT_TRUE(session.wait_for("ctrl+Z за край\r\n", 5));
   ASSERT_TRUE(wait_for_line_read(session));

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <utmp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +35,17 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) return false;
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return false;
+  tcgetattr(slave, &initial_modes_);  // before the program can change them
+  pid_ = fork();
+  if (pid_ < 0) {
+    close(slave);
+    return false;
+  }
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("NO_COLOR");
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -44,6 +53,7 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(slave);
   return true;
 }
 

@@ -36,6 +36,8 @@ class PtySession {
 
   // The terminal's current modes, as the program leaves or sets them.
   termios modes() const;
+  // The modes the terminal had before the program started.
+  const termios& initial_modes() const { return initial_modes_; }
 
   // Waits until the program has switched the terminal to raw mode (no line
   // editing, no echo), as during a key wait; false when it does not within
@@ -56,6 +58,7 @@ class PtySession {
   bool read_some(int milliseconds);
 
   int master_ = -1;
+  termios initial_modes_{};
   pid_t pid_ = -1;
   bool exited_ = false;
   int status_ = 0;

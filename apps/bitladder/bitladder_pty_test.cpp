@@ -34,7 +34,7 @@ TEST(Bitladder2Terminal, ColoursClearsAnimatesAndPutsTheTerminalBack) {
   ts::PtySession session;
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(session.start(BITLADDER2, {kKeepsMemory}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
 
   // 531 characters, 50 ms after each, then 2 s before the screen clears.
   ASSERT_TRUE(session.wait_for(u8" Въведете n = ", 90));

@@ -21,7 +21,7 @@ using testing_support::contains;
 TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   ts::answer_grade_book_to_pause(session);
   const std::string& out = session.output();
   EXPECT_TRUE(contains(out, "\033[22;0t\033]0;Dynamic double-subscripted array example, "
@@ -47,7 +47,7 @@ TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
 TEST(MarkbookTerminal, CtrlCDuringTheKeyWaitLeavesTheTerminalAsItWas) {
   ts::PtySession session;
   ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
-  termios before = session.modes();
+  termios before = session.initial_modes();
   ts::answer_grade_book_to_pause(session);
   std::size_t pause_at = session.output().find("Press any key to continue . . . ");
   session.send("\x03");
