@@ -1,6 +1,7 @@
 // Tests of WAV reading: the PCM forms played, files cut short, damaged and
 // foreign headers refused, the writer's header, and the default chime.
 #include "wav.h"
+#include "test_helpers.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 namespace cs = con::sound;
+namespace ts = testing_support;
 
 namespace {
 
@@ -171,24 +173,25 @@ TEST(Writer, MakesTheCanonicalHeader) {
   EXPECT_EQ(sound.samples, kSixteenValues);
 }
 
-TEST(LoadWav, ReadsFilesAndRefusesWhatIsNotThere) {
-  char folder[] = "/tmp/wav_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/sound.wav";
-  std::string file = cs::wav_bytes(8000, 1, 16, kSixteen);
+// Writes `bytes` as the file `path`; false when it cannot.
+bool WriteFile(const std::string& path, const std::string& bytes) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
+  if (out == nullptr) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
+TEST(LoadWav, ReadsFilesAndRefusesWhatIsNotThere) {
+  ts::ScratchFolder folder("wav_test");
+  ASSERT_FALSE(folder.path.empty());
+  ASSERT_TRUE(WriteFile(folder / "sound.wav", cs::wav_bytes(8000, 1, 16, kSixteen)));
 
   cs::Sound sound;
-  ASSERT_TRUE(cs::load_wav(path.c_str(), sound));
+  ASSERT_TRUE(cs::load_wav((folder / "sound.wav").c_str(), sound));
   EXPECT_EQ(sound.samples, kSixteenValues);
-  EXPECT_FALSE(cs::load_wav((std::string(folder) + "/missing.wav").c_str(), sound));
-  EXPECT_FALSE(cs::load_wav(folder, sound));  // a folder, not a file
+  EXPECT_FALSE(cs::load_wav((folder / "missing.wav").c_str(), sound));
+  EXPECT_FALSE(cs::load_wav(folder.path.c_str(), sound));  // a folder, not a file
   EXPECT_FALSE(cs::load_wav(nullptr, sound));
-  std::remove(path.c_str());
-  rmdir(folder);
 }
 
 // What load_wav says of `path`, from a child process, so that a load that
@@ -213,38 +216,28 @@ int LoadInChild(const std::string& path) {
 // Only a regular file is read; anything else put in its place (a FIFO with
 // no writer, an endless device, a link to one) is refused at once.
 TEST(LoadWav, RefusesWhatIsNotARegularFileAtOnce) {
-  char folder[] = "/tmp/wav_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string fifo = std::string(folder) + "/fifo.wav";
-  std::string link = std::string(folder) + "/zero.wav";
+  ts::ScratchFolder folder("wav_test");
+  ASSERT_FALSE(folder.path.empty());
+  std::string fifo = folder / "fifo.wav";
+  std::string link = folder / "zero.wav";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
   for (const std::string& path : {fifo, link, std::string("/dev/zero"), std::string("/dev/null")})
     EXPECT_EQ(LoadInChild(path), 0) << path;
-  unlink(fifo.c_str());
-  unlink(link.c_str());
-  rmdir(folder);
 }
 
 // A file longer than kMaxSeconds plays its beginning, and only that much is
 // held decoded.
 TEST(LoadWav, TakesTheBeginningOfALongFile) {
-  char folder[] = "/tmp/wav_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/long.wav";
+  ts::ScratchFolder folder("wav_test");
+  ASSERT_FALSE(folder.path.empty());
   const unsigned rate = 8000;
   std::string data(static_cast<std::size_t>(rate) * 2 * (cs::kMaxSeconds + 10), '\x01');
-  std::string file = cs::wav_bytes(rate, 1, 16, data);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
+  ASSERT_TRUE(WriteFile(folder / "long.wav", cs::wav_bytes(rate, 1, 16, data)));
   cs::Sound sound;
-  ASSERT_TRUE(cs::load_wav(path.c_str(), sound));
+  ASSERT_TRUE(cs::load_wav((folder / "long.wav").c_str(), sound));
   EXPECT_EQ(sound.frames(), static_cast<std::size_t>(rate) * cs::kMaxSeconds);
   EXPECT_EQ(sound.samples.back(), 0x0101);
-  std::remove(path.c_str());
-  rmdir(folder);
 }
 
 // Zero crossings of one stretch of mono samples.
