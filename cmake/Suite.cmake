@@ -118,6 +118,26 @@ if(SUITE_VALGRIND AND NOT SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   set(SUITE_MEMCHECK ON)
 endif()
 
+# suite_transcript_command(OUT): the words that run one transcript case,
+# before its program, input and expected output: this build's runner, or for
+# a cross build the native build's runner (SUITE_TRANSCRIPT_RUNNER) starting
+# the program through the build's emulator (wine, node); empty for a cross
+# build without a native runner.
+function(suite_transcript_command out)
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(${out} transcript PARENT_SCOPE)
+    return()
+  endif()
+  set(command)
+  if(SUITE_TRANSCRIPT_RUNNER)
+    set(command ${SUITE_TRANSCRIPT_RUNNER})
+    foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+      list(APPEND command --wrapper ${word})
+    endforeach()
+  endif()
+  set(${out} ${command} PARENT_SCOPE)
+endfunction()
+
 # add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY]
 #             TITLE "short title" DESCRIPTION "what it does, in one line")
 #
@@ -163,17 +183,9 @@ function(add_program NAME)
   if(P_KEEPS_MEMORY)
     set(runner_flags --keeps-memory)
   endif()
-  # The runner: this build's own, or a native build's for a cross build,
-  # which then starts the twin through the build's emulator (wine, node).
-  set(runner transcript)
-  if(CMAKE_CROSSCOMPILING)
-    if(NOT SUITE_TRANSCRIPT_RUNNER)
-      return()
-    endif()
-    set(runner ${SUITE_TRANSCRIPT_RUNNER})
-    foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
-      list(APPEND runner_flags --wrapper ${word})
-    endforeach()
+  suite_transcript_command(runner)
+  if(NOT runner)
+    return()
   endif()
   file(GLOB cases CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/transcripts/${NAME}/*.out)
