@@ -3,7 +3,8 @@
 # add_program(NAME ... TITLE "..." DESCRIPTION "...") in apps/*/CMakeLists.txt,
 # and the tables made from those declarations. Needs no build.
 #
-#   tools/programs.sh list         NAME|FOLDER|TITLE|DESCRIPTION, one a line
+#   tools/programs.sh list         NAME|FOLDER|TITLE|DESCRIPTION|SOURCES, one a
+#                                  line (SOURCES: its files, blank-separated)
 #   tools/programs.sh check [NAME...]
 #                                  fails when the program table of README.md
 #                                  or of docs/README.md is not the declared
@@ -24,6 +25,14 @@ list() {
         sub(key "[ \t]+\"", "", m)
         return substr(m, 1, length(m) - 1)
       }
+      function sources(   rest, n, w, i, out) {
+        if (!match(call, /SOURCES[ \t]+/)) return ""
+        rest = substr(call, RSTART + RLENGTH)
+        n = split(rest, w, /[ \t)]+/)
+        out = ""
+        for (i = 1; i <= n && w[i] ~ /\.(c|cpp|h)$/; i++) out = out (out == "" ? "" : " ") w[i]
+        return out
+      }
       /^[ \t]*add_program[ \t]*\(/ { call = ""; open = 1 }
       open {
         call = call " " $0
@@ -32,7 +41,7 @@ list() {
           open = 0
           match(call, /add_program[ \t]*\([ \t]*[A-Za-z0-9_]+/)
           name = substr(call, RSTART, RLENGTH); sub(/.*\([ \t]*/, "", name)
-          print name "|" folder "|" field("TITLE") "|" field("DESCRIPTION")
+          print name "|" folder "|" field("TITLE") "|" field("DESCRIPTION") "|" sources()
         }
       }' "$file"
   done

@@ -16,30 +16,25 @@ const { marked } = require("marked");
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
 
-// The programs, in the suite's order: name, folder under apps/ and the
-// one-line description, as the folders declare them (tools/programs.sh).
+// The programs, in the suite's order: name, folder under apps/, title,
+// one-line description and sources, as the folders declare them
+// (tools/programs.sh).
 function programList() {
   const list = execFileSync(path.join(top, "tools", "programs.sh"), ["list"], { encoding: "utf8" });
   return list
     .split("\n")
     .filter(Boolean)
     .map((line) => {
-      const [name, folder, title, description] = line.split("|");
-      return { name, folder, title, description };
+      const [name, folder, title, description, sources] = line.split("|");
+      return { name, folder, title, description, sources: sources.split(" ").filter(Boolean) };
     });
 }
 
-// The sources of NAME as its folder's CMakeLists.txt lists them, and the
-// headers of that folder that they include.
-function sourcesOf(name, folder) {
-  const dir = path.join(top, "apps", folder);
-  const lists = fs.readFileSync(path.join(dir, "CMakeLists.txt"), "utf8");
-  const call = lists.match(new RegExp("add_program\\(\\s*" + name + "\\s([^)]*)\\)"));
-  if (!call) throw new Error("no add_program(" + name + ") in apps/" + folder);
-  const words = call[1].split(/\s+/).filter(Boolean);
-  const files = [];
-  for (let i = words.indexOf("SOURCES") + 1; i < words.length && /\.(cpp|h)$/.test(words[i]); i++)
-    files.push(words[i]);
+// The sources of a program as its declaration lists them, and the headers
+// of its folder that they include.
+function sourcesOf(program) {
+  const dir = path.join(top, "apps", program.folder);
+  const files = [...program.sources];
   for (let i = 0; i < files.length; i++) {
     const text = fs.readFileSync(path.join(dir, files[i]), "utf8");
     for (const m of text.matchAll(/#include "([^"]+)"/g))
@@ -122,7 +117,7 @@ for (const p of programs) {
   for (const f of fs.readdirSync(path.join(top, "apps", p.folder)))
     if (f.endsWith(".wav")) copy(path.join(top, "apps", p.folder, f), path.join(dir, f));
   const lesson = lessonOf(p.name);
-  const sources = sourcesOf(p.name, p.folder)
+  const sources = sourcesOf(p)
     .map(
       (s, i) => `<details${i === 0 ? " open" : ""}><summary>${escape(s.file)}</summary>
 <pre class="source"><code class="hljs language-cpp">${hljs.highlight(s.text, { language: "cpp" }).value}</code></pre>
