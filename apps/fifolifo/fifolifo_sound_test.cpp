@@ -17,7 +17,7 @@
 #include "process.h"
 #include "pty_session.h"
 #include "test_helpers.h"
-#include "wav.h"
+#include "sound/wav.h"
 
 namespace {
 

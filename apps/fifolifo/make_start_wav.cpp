@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "wav.h"
+#include "sound/wav.h"
 
 namespace {
 

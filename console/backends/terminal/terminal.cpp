@@ -1,0 +1,392 @@
+// The terminal backend: escape sequences, raw key waits, timed pauses and
+// tones, and the terminal put back as it was found at every end.
+//
+// The escape sequences (escapes.h) are written only when standard output
+// is a terminal and TERM is not "dumb"; colours also only without NO_COLOR.
+// Besides them a BEL rings the bell, for a tone where no sound device opens.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "core/backend.h"
+#include "text/cp1251.h"
+#include "core/escapes.h"
+#include "sound/sound.h"
+#include "text/streams.h"
+#include "posix/tty_modes.h"
+
+namespace con::backend {
+namespace {
+
+// How a `color` command recolours the whole window.
+enum class WindowColours {
+  osc,            // OSC 10/11 set the window's own colours; text uses 39/49
+  linux_console,  // SGR, then ESC [ 8 ] makes the pair the default
+  sgr_only,       // no way to change the window: the pair for later text
+};
+
+struct TerminalState {
+  bool in_tty = false;
+  bool out_tty = false;
+  bool escapes = false;
+  bool colours = false;
+  WindowColours window = WindowColours::osc;
+  // What has been changed and must be put back.
+  bool text_coloured = false;
+  bool window_coloured = false;
+  bool title_pushed = false;
+  // The escapes that undo every change made so far, and those that make
+  // them again after a stop; read by the signal handlers.
+  char restore[96] = {};
+  volatile sig_atomic_t restore_length = 0;
+  char again[1024] = {};
+  volatile sig_atomic_t again_length = 0;
+};
+
+// Constant-initialised, so that it is ready for init(), which runs from
+// another file's initialiser.
+TerminalState g;
+
+// The escapes that make the current state again (UTF-8, as written).
+struct Remade {
+  std::string window_seq, text_seq, title_seq;
+};
+
+Remade& remade() {
+  static Remade r;
+  return r;
+}
+
+void set_signal_text(char* into, std::size_t room, volatile sig_atomic_t& length,
+                     const std::string& text) {
+  length = 0;
+  std::size_t n = text.size() < room ? text.size() : 0;  // all of it or nothing
+  std::memcpy(into, text.data(), n);
+  length = static_cast<sig_atomic_t>(n);
+}
+
+void rebuild_restore() {
+  std::string undo;
+  if (g.text_coloured || g.window_coloured) undo += escapes::kColoursOff;
+  if (g.window_coloured && g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
+  if (g.window_coloured && g.window == WindowColours::linux_console)
+    undo += escapes::kLinuxDefaultColours;
+  if (g.title_pushed) undo += escapes::kTitlePop;
+  set_signal_text(g.restore, sizeof g.restore, g.restore_length, undo);
+  // A title too long for the buffer is left out, not the colours.
+  std::string colours = remade().window_seq + remade().text_seq;
+  std::string title = g.title_pushed ? escapes::kTitlePush + remade().title_seq : "";
+  std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
+  set_signal_text(g.again, sizeof g.again, g.again_length, redo);
+}
+
+// Escapes go through stdout like the text, so they keep their place in it.
+// They are ASCII, and a title is transcoded like any other text.
+void emit(const std::string& sequence) {
+  std::fputs(sequence.c_str(), stdout);
+  con::flush_all();
+}
+
+void write_signal_text(const char* text, volatile sig_atomic_t& length) {
+  if (length <= 0) return;
+  ssize_t ignored = ::write(STDOUT_FILENO, text, static_cast<std::size_t>(length));
+  (void)ignored;
+}
+
+// Only async-signal-safe calls: this also runs in the signal handlers.
+void restore_terminal() {
+  tty_modes::put_back();
+  write_signal_text(g.restore, g.restore_length);
+}
+
+void at_exit() {
+  con::flush_all();
+  con::sound::shutdown();
+  restore_terminal();
+  g.restore_length = 0;
+}
+
+// The signals whose default action ends the process. The faults of the
+// program itself (a bad address, a bad instruction...) come second: their
+// previous handler (a sanitizer's, or the default) takes over after the
+// restore.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1,  SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,  SIGPOLL,
+                                  SIGPWR,  SIGSTKFLT};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+struct sigaction g_previous[NSIG];
+
+void unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Restore first: a raw or recoloured terminal breaks the user's shell.
+// Then the signal ends the process by its default action; where that does
+// not end it (the first process of a PID namespace ignores it), the
+// process ends here with the status a shell reports for the signal.
+void on_ending_signal(int signal_number) {
+  restore_terminal();
+  std::signal(signal_number, SIG_DFL);
+  unblock(signal_number);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+void on_fault_signal(int signal_number, siginfo_t* info, void*) {
+  restore_terminal();
+  g.restore_length = 0;
+  sigaction(signal_number, &g_previous[signal_number], nullptr);
+  // A real fault happens again on return, now before the previous handler;
+  // a signal sent (kill, raise, abort) is sent again.
+  if (info == nullptr || info->si_code <= 0) {
+    unblock(signal_number);
+    raise(signal_number);
+    _exit(128 + signal_number);
+  }
+}
+
+void on_stop(int) {
+  int saved_errno = errno;
+  restore_terminal();
+  std::signal(SIGTSTP, SIG_DFL);
+  unblock(SIGTSTP);
+  raise(SIGTSTP);  // stops here until the shell continues us
+  struct sigaction again {};
+  again.sa_handler = on_stop;
+  again.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &again, nullptr);
+  write_signal_text(g.again, g.again_length);
+  tty_modes::again();
+  errno = saved_errno;
+}
+
+// Also after a stop that the program could not see (SIGSTOP): the shell
+// may have put its own modes back meanwhile.
+void on_continue(int) {
+  int saved_errno = errno;
+  tty_modes::again();
+  errno = saved_errno;
+}
+
+// A signal ignored from the start (nohup, a background job without job
+// control) stays ignored.
+bool ignored_from_start(int signal_number, struct sigaction* previous) {
+  sigaction(signal_number, nullptr, previous);
+  return previous->sa_handler == SIG_IGN && !(previous->sa_flags & SA_SIGINFO);
+}
+
+void install_handlers() {
+  struct sigaction ending {};
+  ending.sa_handler = on_ending_signal;
+  for (int s : kEndingSignals)
+    if (!ignored_from_start(s, &g_previous[s])) sigaction(s, &ending, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    if (!ignored_from_start(s, &g_previous[s]) && g_previous[s].sa_handler == SIG_DFL)
+      sigaction(s, &ending, nullptr);
+  struct sigaction fault {};
+  fault.sa_sigaction = on_fault_signal;
+  fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int s : kFaultSignals)
+    if (!ignored_from_start(s, &g_previous[s])) sigaction(s, &fault, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = on_stop;
+  stop.sa_flags = SA_RESTART;
+  struct sigaction previous {};
+  if (!ignored_from_start(SIGTSTP, &previous)) sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction cont {};
+  cont.sa_handler = on_continue;
+  cont.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &cont, nullptr);
+}
+
+timespec now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+timespec later(timespec t, unsigned long milliseconds) {
+  t.tv_sec += static_cast<time_t>(milliseconds / 1000);
+  t.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1000000000L;
+  }
+  return t;
+}
+
+void sleep_until(const timespec& deadline) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+// Reads one byte of the key: the first one whenever it comes (0 at the end
+// of input), the later ones if they arrive within `milliseconds`.
+bool read_key_byte(unsigned char* byte, int milliseconds) {
+  for (;;) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&p, 1, milliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    ssize_t n = ::read(STDIN_FILENO, byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    return false;
+  }
+}
+
+// How long the rest of a key may take to arrive. A lone ESC is a key of its
+// own, so only a short wait tells it from the start of a sequence; once a
+// sequence or a letter has begun, its grammar says more is coming, and a
+// slow link may space the bytes out.
+constexpr int kAfterEscMs = 50;
+constexpr int kRestMs = 1000;
+
+// The rest of a key that sends several bytes, by the grammar of what its
+// first byte starts, and nothing after it: keys typed ahead stay for the
+// reads that follow.
+//   ESC [ parameters and intermediates, one final byte 0x40-0x7E  (CSI)
+//   ESC O and one byte                                            (SS3)
+//   ESC and one byte                                              (Alt+key)
+//   a UTF-8 lead byte and the continuation bytes it announces
+void take_rest_of_key(unsigned char first) {
+  unsigned char b = 0;
+  if (first == 0x1B) {
+    if (!read_key_byte(&b, kAfterEscMs)) return;  // a lone ESC
+    if (b == 'O') {
+      read_key_byte(&b, kRestMs);
+    } else if (b == '[') {
+      while (read_key_byte(&b, kRestMs) && !(b >= 0x40 && b <= 0x7E)) {
+      }
+    }
+    return;
+  }
+  int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+  while (more-- > 0 && read_key_byte(&b, kRestMs)) {
+  }
+}
+
+// Whether the terminal named by TERM takes the window colours (OSC 10/11).
+WindowColours window_colours_of(const char* term) {
+  std::string t = term == nullptr ? "" : term;
+  if (t == "linux") return WindowColours::linux_console;
+  bool in_tmux = std::getenv("TMUX") != nullptr;
+  if ((t.rfind("screen", 0) == 0 && !in_tmux) || t.rfind("vt", 0) == 0 || t == "ansi")
+    return WindowColours::sgr_only;
+  return WindowColours::osc;
+}
+
+}  // namespace
+
+void init() {
+  g.in_tty = isatty(STDIN_FILENO) == 1;
+  g.out_tty = isatty(STDOUT_FILENO) == 1;
+  const char* term = std::getenv("TERM");
+  g.escapes = g.out_tty && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  const char* no_colour = std::getenv("NO_COLOR");
+  g.colours = g.escapes && !(no_colour != nullptr && *no_colour != '\0');
+  g.window = window_colours_of(term);
+  std::atexit(at_exit);
+  if (g.in_tty || g.out_tty) install_handlers();
+}
+
+void marker(std::string_view) {}
+
+void clear_screen() {
+  if (g.escapes) emit(escapes::clear_screen());
+}
+
+void window_colours(int bg, int fg) {
+  if (!g.colours) return;
+  remade().text_seq.clear();  // the window's pair is also that of later text
+  if (bg < 0) {
+    if (!g.window_coloured) return;
+    std::string undo = escapes::kColoursOff;
+    if (g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
+    if (g.window == WindowColours::linux_console) undo += escapes::kLinuxDefaultColours;
+    emit(undo);
+    g.window_coloured = false;
+    remade().window_seq.clear();
+    rebuild_restore();
+    return;
+  }
+  std::string seq;
+  if (g.window == WindowColours::osc) {
+    // The text takes the window's own colours, so the next `color`
+    // recolours it too, with every empty cell.
+    seq += escapes::window_colours(bg, fg);
+  } else {
+    seq += escapes::text_colours(fg, bg);
+    if (g.window == WindowColours::linux_console) seq += escapes::kLinuxDefaultColours;
+  }
+  g.window_coloured = true;
+  remade().window_seq = seq;
+  rebuild_restore();
+  emit(seq);
+}
+
+void window_title(std::string_view text) {
+  if (!g.escapes) return;
+  std::string title = escapes::title(text);
+  std::string seq = g.title_pushed ? title : escapes::kTitlePush + title;
+  g.title_pushed = true;
+  remade().title_seq = con::cp1251_to_utf8(title);
+  rebuild_restore();
+  emit(seq);
+}
+
+int key_wait() {
+  if (!g.in_tty) return 0;
+  if (!tty_modes::begin(tty_modes::Use::key)) return 0;
+  unsigned char first = 0;
+  bool got = read_key_byte(&first, -1);
+  while (got && tty_modes::enter_of_end(first)) got = read_key_byte(&first, -1);
+  if (got) take_rest_of_key(first);
+  tty_modes::end();
+  return got ? first : 0;
+}
+
+void text_attribute(unsigned attribute) {
+  if (!g.colours) return;
+  int fg = static_cast<int>(attribute & 15);
+  int bg = static_cast<int>((attribute >> 4) & 15);
+  g.text_coloured = true;
+  remade().text_seq = escapes::text_colours(fg, bg);
+  rebuild_restore();
+  emit(remade().text_seq);
+}
+
+void cursor_to(int x, int y) {
+  if (g.escapes) emit(escapes::cursor_to(x, y));
+}
+
+void sleep_ms(unsigned long milliseconds) { sleep_until(later(now(), milliseconds)); }
+
+void tone(unsigned long frequency, unsigned long milliseconds) {
+  timespec end = later(now(), milliseconds);
+  if (!con::sound::play_tone(frequency, milliseconds) && g.out_tty) emit("\a");
+  sleep_until(end);
+}
+
+void play_sound(const char* file) { con::sound::play_file_async(file); }
+
+void end_for_closed_output() {
+  con::sound::shutdown();
+  restore_terminal();
+  _exit(0);
+}
+
+}  // namespace con::backend

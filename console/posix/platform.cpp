@@ -1,0 +1,55 @@
+// The machine facts on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/platform.h"
+
+namespace con {
+
+long long physical_memory() {
+  long long pages = sysconf(_SC_PHYS_PAGES);
+  long long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return pages * page_size;
+}
+
+std::string running_program() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  return std::string(path, static_cast<std::size_t>(n));
+}
+
+RegularFile::RegularFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  handle_ = fd;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    open_ = true;
+    size_ = static_cast<std::size_t>(info.st_size);
+  }
+}
+
+RegularFile::~RegularFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool RegularFile::read_at(std::size_t at, std::size_t n, unsigned char* out) const {
+  if (!open_) return false;
+  while (n > 0) {
+    ssize_t got = pread(static_cast<int>(handle_), out, n, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    at += static_cast<std::size_t>(got);
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace con
