@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <istream>
 #include <limits>
 
 namespace con {
 
 enum class Answer {
-  number,   // a value was read
-  refused,  // the text was not a number of that type; its line was dropped
-  ended,    // the input has ended
+  number,     // a value was read
+  refused,    // the text was not a number of that type; its line was dropped
+  ended,      // the input has ended
+  too_small,  // a number below the range asked for (read_count only)
+  too_large,  // a number above the range asked for (read_count only)
 };
 
 // Reads a number by stream extraction. Text that is not a number, or a
@@ -28,6 +31,17 @@ Answer read_number(std::istream& in, T& value) {
   in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   return in.eof() ? Answer::ended : Answer::refused;
 }
+
+// Reads a whole number from `low` to `high` into `count`, by stream
+// extraction. A number outside them, however many digits it has, is
+// too_small or too_large, and what follows it on its line stays to be read,
+// as after any number. Text that is no number is refused and dropped with
+// the rest of its line. `count` changes only when the answer is number.
+Answer read_count(std::istream& in, int& count, int low, int high);
+
+// The same from a C stream, for a program that reads with scanf: it reads
+// what scanf("%lld") reads, and leaves the stream where scanf would.
+Answer read_count(std::FILE* in, int& count, int low, int high);
 
 // Reads one whitespace-delimited word into a field of `size` bytes, cut to
 // `size` - 1 characters and terminated; the rest of a longer word is
