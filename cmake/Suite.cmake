@@ -138,7 +138,7 @@ function(suite_transcript_command out)
   set(${out} ${command} PARENT_SCOPE)
 endfunction()
 
-# add_program(NAME SOURCES file... [DEFINES def...] [LIBS lib...] [KEEPS_MEMORY]
+# add_program(NAME SOURCES file... [LIBS lib...] [KEEPS_MEMORY]
 #             TITLE "short title" DESCRIPTION "what it does, in one line")
 #
 # The one declaration of a program: ./run's list, the program tables of
@@ -155,7 +155,7 @@ endfunction()
 # SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
 # for the checks that run over every program (robustness/).
 function(add_program NAME)
-  cmake_parse_arguments(P "KEEPS_MEMORY" "TITLE;DESCRIPTION" "SOURCES;DEFINES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "KEEPS_MEMORY" "TITLE;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   if(NOT P_TITLE OR NOT P_DESCRIPTION)
     message(FATAL_ERROR "add_program(${NAME}): TITLE and DESCRIPTION are required")
   endif()
@@ -166,7 +166,6 @@ function(add_program NAME)
       set(target ${NAME}_scripted)
     endif()
     add_executable(${target} ${P_SOURCES})
-    target_compile_definitions(${target} PRIVATE ${P_DEFINES})
     suite_cp1251(${target})
     target_link_libraries(${target} PRIVATE console_common console_${variant} ${P_LIBS})
   endforeach()

@@ -1,36 +1,18 @@
 // The binary code table: an animated introduction, then for a typed n every
-// number from 0 to 2^n - 1 beside its n-digit binary code, row by row.
-// BITLADDER_EDITION 1 releases the rows, prints the table's layout again
-// with a tone per row and asks whether to go again; edition 2 makes one
-// pass and keeps its table to the end.
+// number from 0 to 2^n - 1 beside its n-digit binary code, row by row. The
+// rows are released, the table's layout is printed again with a tone per
+// row, and the program asks whether to go again.
+#include <climits>
 #include <iomanip>
 #include <iostream>
-#include <limits>
 
 #include "codetable.h"
 #include "console.h"
 #include "input.h"
 
-#ifndef BITLADDER_EDITION
-#define BITLADDER_EDITION 1
-#endif
-
 namespace {
 
 void Intro() {
-#if BITLADDER_EDITION == 2
-  char text[] =
-      "\n"
-      " Програмата моделира вариант на преобразуване от десетичен в двоичен код.\n"
-      " Използва се рекурсивна функция binary( ) за преобразуване чрез делене на 2\n"
-      " и отделяне на остатъците (0 или 1).\n"
-      " По въведена от клавиатурата стойност на двоичните битове се определя\n"
-      " броя двоични комбинации и се заделя съответна динамична памет \n"
-      " (приложен е вариант с указател към указатели - **). \n"
-      " На екрана се извежда всяка от стойностите в десетичен и в двоичен код - \n"
-      " с подсказващ текст. \n"
-      " Използвани са цветови ефекти, както и анимация на текста. ";
-#else
   char text[] =
       "\n"
       " Програмата моделира вариант на преобразуване от десетичен в двоичен код.\n"
@@ -43,33 +25,31 @@ void Intro() {
       " с подсказващ текст. \n"
       " Освобождава се заетата динамична памет и се показва съдържанието й. \n"
       " Използвани са цветови ефекти, както и анимация на текста. ";
-#endif
   for (int i = 0; text[i] != '\0'; ++i) {
     std::cout << text[i] << std::flush;
     _sleep(50);
   }
 }
 
-// Asks for n until its table is obtained: a number that is not an int is
-// asked again, and so is an n whose 2^n rows cannot be counted in an int or
-// held in memory, with a word on why. False at the end of input.
+// Asks for n until its table is obtained: text that is no whole number is
+// asked again, and so is an n whose 2^n rows of n cells cannot be held in
+// memory, with a word on why. False at the end of input.
 bool ReadTable(int& n, int& r, int**& Array) {
   for (;;) {
     std::cout << "\n Въведете n = ";
-    long long typed = 0;
-    con::Answer answer = con::read_number(std::cin, typed);
+    // Any whole number up to 30: a negative n gives no rows, and 31 or more
+    // would give 2^31 rows or more, past what an int can count.
+    con::Answer answer = con::read_count(std::cin, n, INT_MIN, 30);
     if (answer == con::Answer::ended) return false;
-    if (answer == con::Answer::refused || typed < std::numeric_limits<int>::min()) {
+    if (answer == con::Answer::refused || answer == con::Answer::too_small) {
       std::cout << " Въведете цяло число.\n";
       continue;
     }
-    int rows = typed > std::numeric_limits<int>::max() ? -1 : RowCount(static_cast<int>(typed));
-    int** table = rows >= 0 ? AllocateTable(rows, static_cast<int>(typed)) : nullptr;
-    if (table != nullptr) {
-      n = static_cast<int>(typed);
-      r = rows;
-      Array = table;
-      return true;
+    if (answer == con::Answer::number) {
+      r = RowCount(n);
+      // The memory for 2^n rows may not be there: then n is asked again.
+      Array = r >= 0 ? AllocateTable(r, n) : nullptr;
+      if (Array != nullptr) return true;
     }
     std::cout << " Твърде голямо n: 2^n реда по n клетки не могат да се поберат в паметта.\n";
   }
@@ -91,21 +71,19 @@ void PrintCodes(int** Array, int r, int n) {
   }
 }
 
-#if BITLADDER_EDITION != 2
-// The layout of the table once more, after its rows were released: the
-// cells show 0, since released memory is not read.
+// The layout of the table once more, after its rows were released.
 void PrintReleased(int** Array, int r, int n) {
   std::cout << "\n Съдържание на клетките за двоичния код след освобождаване на динамичната памет";
   std::cout << "\n   Число Двоичен код " << std::endl;
   for (int i = 0; i < r; ++i) {
     std::cout << std::setw(6) << i << ":  ";
+    // Reading a released row is undefined: 0 is shown in place of each cell.
     for (int j = 0; j < n; ++j) std::cout << CellShown(Array, i, j);
     Beep(800, 200);
     _sleep(200);
     std::cout << "\n";
   }
 }
-#endif
 
 }  // namespace
 
@@ -121,14 +99,6 @@ int main() {
   int n = 0;
   int r = 0;
   int** Array = nullptr;
-#if BITLADDER_EDITION == 2
-  // One pass; the table is kept until the program ends.
-  if (ReadTable(n, r, Array)) {
-    FillCodes(Array, r, n);
-    PrintCodes(Array, r, n);
-    _sleep(5000);
-  }
-#else
   while (ReadTable(n, r, Array)) {
     FillCodes(Array, r, n);
     PrintCodes(Array, r, n);
@@ -143,7 +113,6 @@ int main() {
     std::cin >> answer;
     if (answer != 'Y' && answer != 'y') break;
   }
-#endif
 
   con::system("color 67");
   std::cout << "\n\t Автор на програмата: Примерчо Авторски, 3б група, ЗЕВ. " << std::endl;

@@ -2,13 +2,12 @@
 #include "codetable.h"
 
 #include <cmath>
-#include <limits>
 #include <new>
 
 #include "budget.h"
 
 void binary(int** Array, int num, int rows, int cols) {
-  if (cols < 0) return;  // no cell of the row is left
+  if (cols < 0) return;  // left of column 0 is outside the row: nothing is written there
   int ost = num % 2;
   Array[rows][cols] = ost;
   num = num / 2;
@@ -20,7 +19,7 @@ void binary(int** Array, int num, int rows, int cols) {
 }
 
 int RowCount(int n) {
-  if (n >= std::numeric_limits<int>::digits) return -1;  // 2^31 is past int
+  if (n > 30) return -1;  // 2^31 rows and more are past what an int counts
   int r = static_cast<int>(std::pow(2.0, static_cast<double>(n)));
   if (!con::table_fits(r, n > 0 ? n : 0)) return -1;
   return r;

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "deal_shape.h"
+#include "deal_shape_test_helpers.h"
 #include "test_helpers.h"
 
 namespace {

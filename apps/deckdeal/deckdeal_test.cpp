@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "deal_shape.h"
+#include "deal_shape_test_helpers.h"
 #include "process.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
+#include "input.h"
 
 namespace {
 
@@ -31,25 +32,15 @@ int main() {
   // The count, asked again silently until it is 1 to 10. Text that is no
   // number is refused with the rest of its line; at the end of the input
   // there is nothing to average, so the program goes straight to its end.
-  // It is read as a long long, so that a number past the range of int is seen
-  // and refused rather than cut to an int that may pass the check.
-  long long count = 0;
+  con::Answer answer;
   do {
     std::printf("\n Въведете броя на оценките: ");
-    int read = std::scanf("%lld", &count);
-    if (read == EOF) {
+    answer = con::read_count(stdin, n, 1, 10);
+    if (answer == con::Answer::ended) {
       _getch();
       return 0;
     }
-    if (read == 0) {
-      count = 0;
-      if (!SkipLine()) {
-        _getch();
-        return 0;
-      }
-    }
-  } while (count <= 0 || count > 10);
-  n = static_cast<int>(count);
+  } while (answer != con::Answer::number);
 
   // A mark that is no number stays 0 and its line is dropped, so that the
   // next prompt reads the next line. When the input ends before the last

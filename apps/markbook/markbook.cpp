@@ -1,6 +1,6 @@
-// The grade book: a timed banner, the table sized and filled, printed with
-// its lowest and highest grade and every student's average, then released.
-// MARKBOOK_EDITION 2 is the short edition: a plain banner and one print.
+// The grade book: a timed banner in rising colours and tones, the table
+// sized and filled, printed with its lowest and highest grade and every
+// student's average, printed again before and after its rows are released.
 #include <iomanip>
 #include <iostream>
 
@@ -9,13 +9,8 @@
 #include "gradebook.h"
 #include "input.h"
 
-#ifndef MARKBOOK_EDITION
-#define MARKBOOK_EDITION 1
-#endif
-
 namespace {
 
-#if MARKBOOK_EDITION != 2
 void gotoxy(int x, int y) {
   COORD pos;
   pos.X = static_cast<SHORT>(x);
@@ -23,19 +18,12 @@ void gotoxy(int x, int y) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   SetConsoleCursorPosition(output, pos);
 }
-#endif
 
 void Separator() { std::cout << "=======================================================\n"; }
 
 void Intro() {
   HANDLE hndl = GetStdHandle(STD_OUTPUT_HANDLE);
   SetConsoleTextAttribute(hndl, 15);
-#if MARKBOOK_EDITION == 2
-  std::cout << "\n\t PROGRAMME, CREATED BY SAMPLE TESTEROV -> * ZEV * \n\n";
-  std::cout << "\n\t KO-DELMA student's system with GRADES";
-  Sleep(3000);
-  con::system("CLS");
-#else
   std::cout << "\n\t Now you will see and hear DEMO of colors and sounds -> windows.h \n";
   Sleep(3000);
   con::system("cls");
@@ -51,7 +39,6 @@ void Intro() {
   std::cout << "\n\t KO-DELMA student's system with GRADES";
   Sleep(2000);
   con::system("CLS");
-#endif
 }
 
 // Asks for a count until one of 0 or more is typed; at the end of input
@@ -78,6 +65,8 @@ int** SizeAndAllocate() {
     ReadCount(" Input grades number: ", exams);
     if (con::table_fits(students, exams)) {
       Separator();
+      // The memory for the table may not be there: then both counts are
+      // asked again.
       int** table = AllocateTable();
       if (table != nullptr) return table;
     }
@@ -116,9 +105,6 @@ int main() {
     if (i < 9) std::cout << " ";
     std::cout << "[" << i + 1 << "] is " << Average(studentsGrades, i) << std::endl;
   }
-#if MARKBOOK_EDITION == 2
-  ReleaseRows(studentsGrades);
-#else
   Separator();
   std::cout << "\n\n Test: studentGrades before free memory \n";
   PrintArray(studentsGrades);
@@ -126,10 +112,9 @@ int main() {
   ReleaseRows(studentsGrades);
   Separator();
   std::cout << "\n\n Test: studentGrades after free memory \n";
-  PrintArray(studentsGrades);
+  PrintArray(studentsGrades);  // reading a released row is undefined: its grades show as 0
   Sleep(3000);
   std::cout << "\n\t Compiler version: MS Visual C++6.0. 32 bits OS. \n";
-#endif
   int status = con::system("PAUSE");
   std::cout << status << std::endl;
   return 0;

@@ -1,4 +1,4 @@
-// Test helper: whether a printed deal has the shape every deal must have.
+// For the tests only: whether a printed deal has the shape every deal must have.
 #pragma once
 
 #include <gtest/gtest.h>
