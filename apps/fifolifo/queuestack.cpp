@@ -13,7 +13,7 @@ Node* stackTop = nullptr;
 void push(int value) {
   Node* formerTop = stackTop;
   Node* node = new (std::nothrow) Node;
-  if (node == nullptr) return;
+  if (node == nullptr) return;  // no memory for a node: the value is not pushed
   stackTop = node;
   stackTop->value = value;
   stackTop->next = formerTop;
@@ -31,7 +31,7 @@ int pop(int& value) {
 void enqueue(int value) {
   Node* formerRear = queueRear;
   Node* node = new (std::nothrow) Node;
-  if (node == nullptr) return;
+  if (node == nullptr) return;  // no memory for a node: the value is not queued
   queueRear = node;
   queueRear->value = value;
   queueRear->next = nullptr;

@@ -107,7 +107,7 @@ int MaxGrade(int** studentsGrades) {
 
 double Average(int** studentsGrades, int student) {
   if (exams == 0) return 0.0;
-  long long sum = 0;  // 100 x INT_MAX grades still fit
+  long long sum = 0;  // an int sum of many grades could overflow: a long long holds 100 x INT_MAX
   for (int c = 0; c < exams; ++c) sum += studentsGrades[student][c];
   return static_cast<double>(sum) / static_cast<double>(exams);
 }

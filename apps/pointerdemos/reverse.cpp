@@ -7,7 +7,7 @@
 char* ReverseCopy(const char* str2) {
   int len = static_cast<int>(std::strlen(str2));
   char* str1 = static_cast<char*>(std::malloc(static_cast<std::size_t>(len) + 1));
-  if (str1 == nullptr) return nullptr;
+  if (str1 == nullptr) return nullptr;  // no memory: nothing is written through a null pointer
 
   // The read cursor starts just past the last character and steps back
   // before each read, so it never points before the start of str2.

@@ -20,7 +20,8 @@ int main() {
   student* ptr;
 
   // The faculty number is asked first, although the name comes first in
-  // the record.
+  // the record. A word longer than its field is cut to fit: a plain read
+  // would write past the end of the field.
   for (ptr = item; ptr < item + 3; ptr++) {
     std::cout << "\n Въведете фак.номер: ";
     con::read_field(std::cin, ptr->f_num);

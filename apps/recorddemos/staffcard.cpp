@@ -27,6 +27,8 @@ int main() {
   con::system("cls");
 
   // Empty texts and zeros: what a read takes nothing for prints defined.
+  // A word longer than its field is cut to fit: a plain read would write
+  // past the end of the field.
   teacher my_teacher{};
   student st1{};
 
