@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# packaging/windows/check_archive.sh BUILD NAME FILES FIFOLIFO_CASE MARKBOOK2_CASE
+# packaging/windows/check_archive.sh BUILD WINE NAME FILES FIFOLIFO_CASE MARKBOOK2_CASE
 #
 # The Windows archive as a learner meets it. Makes NAME.zip from the Windows
 # build folder BUILD (cpack, into BUILD/release-check/), unpacks it into a
@@ -7,7 +7,7 @@
 # - it holds one folder NAME with exactly the files listed in FILES (one
 #   path a line, under NAME/), the programs stripped of their symbols and
 #   README.txt with Notepad's line ends (CR LF);
-# - fifolifo.exe, started from that folder under Wine as a double-click
+# - fifolifo.exe, started from that folder under WINE as a double-click
 #   starts it, plays the start.wav beside it: Wine's own trace of its sound
 #   calls shows the file opened and its sound data found (there may be no
 #   sound device to play it on);
@@ -17,10 +17,12 @@
 #   end with status 0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-name=$2
-files=$3
-fifolifo_case=$4
-markbook2_case=$5
+wine=$2
+name=$3
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+files=$(absolute "$4")
+fifolifo_case=$(absolute "$5")
+markbook2_case=$(absolute "$6")
 out="$build/release-check"
 rm -rf "$out"
 mkdir -p "$out/unpacked"
@@ -62,7 +64,7 @@ run_case() {
   local program=$1 case=$2 got="$out/$1.out" code=0
   (cd "$folder" &&
     WINEDEBUG=-all,+winmm WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX="$build/wineprefix" \
-      wine "./$program.exe" <"$case.in" >"$got" 2>"$out/$program.trace") || code=$?
+      "$wine" "./$program.exe" <"$case.in" >"$got" 2>"$out/$program.trace") || code=$?
   [ $code -eq 0 ] || fail "$program ended with status $code"
   sed -E 's/\{[A-Za-z][^{}]*\}//g' "$case.out" >"$out/$program.wanted"
   if ! cmp -s "$out/$program.wanted" "$got"; then

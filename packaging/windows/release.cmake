@@ -67,7 +67,7 @@ if(SUITE_WINE)
     file(WRITE ${CMAKE_BINARY_DIR}/release/files.txt "${listing}\n")
     add_test(NAME release.archive
              COMMAND ${CMAKE_SOURCE_DIR}/packaging/windows/check_archive.sh
-                     ${CMAKE_BINARY_DIR} ${release_name}
+                     ${CMAKE_BINARY_DIR} ${SUITE_WINE} ${release_name}
                      ${CMAKE_BINARY_DIR}/release/files.txt
                      ${fifolifo_dir}/transcripts/fifolifo/several_lines
                      ${markbook2_dir}/transcripts/markbook2/ten_students)
