@@ -1,7 +1,17 @@
-# Installation and the Debian package. Included at the end of the
-# top-level CMakeLists.txt, when every program has been added.
+# Installation and the packages. Included at the end of the top-level
+# CMakeLists.txt, when every program has been added.
+set(CPACK_PACKAGE_NAME console-lessons)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Interactive console programs that teach C and C++ basics")
 
-# add_program installs the programs to bin; beside them go the sound file
+# A Windows build makes the Windows archive instead of the Debian package.
+if(WIN32)
+  include(${CMAKE_SOURCE_DIR}/packaging/windows/release.cmake)
+  return()
+endif()
+
+# The Debian package: add_program installs the programs to bin; beside them go the sound file
 # that fifolifo plays, a manual page per program (compressed, as Debian
 # wants them), the program pages with their screenshots and an application
 # menu entry per program that opens it in a terminal.
@@ -59,13 +69,9 @@ install(FILES ${staging}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
 add_custom_target(package_files ALL DEPENDS ${package_files})
 
 # cpack -G DEB in the build folder makes the package.
-set(CPACK_PACKAGE_NAME console-lessons)
-set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_CONTACT "Console Lessons Maintainers <maintainers@console-lessons.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/console-lessons/console-lessons)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Interactive console programs that teach C and C++ basics")
 set(CPACK_PACKAGE_DESCRIPTION
     "Twenty-one small interactive console programs for the classroom: pointers,\n\
 arrays, strings, records, objects, memory obtained at run time, sequence\n\

@@ -2,6 +2,8 @@
 # the programs run through Wine for their transcript tests:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 #         -DSUITE_TRANSCRIPT_RUNNER=$PWD/build/tests/transcript
+# and `cmake --build build-windows --target package` makes the Windows
+# archive (packaging/windows/release.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -36,6 +36,7 @@ struct ConsoleState {
   bool window_coloured = false;
   bool attribute_set = false;
   bool fine_timer = false;
+  bool sound_started = false;  // only then is there a sound to stop at the end
 };
 
 ConsoleState g;
@@ -73,7 +74,7 @@ void restore_console() {
 
 void at_exit() {
   con::flush_all();
-  PlaySoundA(nullptr, nullptr, 0);  // a sound still playing stops with the program
+  if (g.sound_started) PlaySoundA(nullptr, nullptr, 0);  // a sound still playing ends here
   restore_console();
   if (g.fine_timer) timeEndPeriod(1);
 }
@@ -222,6 +223,7 @@ void tone(unsigned long frequency, unsigned long milliseconds) {
 // The file when it is a WAV file that plays here, else the default chime;
 // with no sound device, silence.
 void play_sound(const char* file) {
+  g.sound_started = true;
   std::string found = find_sound_file(file);
   sound::Sound parsed;
   if (!found.empty() && sound::load_wav(found.c_str(), parsed) &&
@@ -231,7 +233,7 @@ void play_sound(const char* file) {
 }
 
 void end_for_closed_output() {
-  PlaySoundA(nullptr, nullptr, 0);
+  if (g.sound_started) PlaySoundA(nullptr, nullptr, 0);
   restore_console();
   _exit(0);
 }
