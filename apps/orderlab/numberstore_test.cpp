@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "budget.h"
+#include "memory_budget.h"
 #include "test_helpers.h"
 
 namespace {

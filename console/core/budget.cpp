@@ -2,6 +2,7 @@
 #include "budget.h"
 
 #include "core/platform.h"
+#include "testing/memory_budget.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,6 +1,7 @@
 // The budget question: what a table or a block costs, and what cannot be
 // counted in an int at all.
 #include "budget.h"
+#include "memory_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,5 @@ bool block_fits(long long count);
 // Bytes: half the machine's memory, or 1 MiB in a build for fuzzing
 // (SUITE_SMALL_BUDGET), where a huge legal table would take minutes.
 long long memory_budget();
-// For tests: a budget of `bytes` from now on.
-void set_memory_budget(long long bytes);
 
 }  // namespace con

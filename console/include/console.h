@@ -44,12 +44,6 @@ BOOL Beep(DWORD frequency, DWORD milliseconds);
 
 // Hold the thread for that many milliseconds.
 void Sleep(DWORD milliseconds);
-#ifdef _WIN32
-// The Windows runtime declares a _sleep of its own (in <stdlib.h>, seen
-// first here); the programs' calls go to this one under another name.
-#include <cstdlib>
-#define _sleep con_sleep
-#endif
 void _sleep(unsigned long milliseconds);
 
 // Plays a WAV file from the current directory in the background

@@ -2,11 +2,11 @@
 // tone and kept for the rest of the run; the caller keeps the tone's time.
 #include <alsa/asoundlib.h>
 
-#include <cmath>
 #include <mutex>
 
 #include "sound/sound.h"
 #include "sound/sound_device.h"
+#include "sound/synth.h"
 
 namespace con::sound {
 namespace {
@@ -19,19 +19,8 @@ bool g_tone_tried = false;
 
 std::vector<std::int16_t> sine_tone(unsigned long frequency, unsigned long milliseconds,
                                     unsigned rate) {
-  std::size_t frames = static_cast<std::size_t>(
-      static_cast<unsigned long long>(rate) * milliseconds / 1000);
-  std::vector<std::int16_t> samples(frames);
-  const double kPi = 3.14159265358979323846;
-  const double step = 2.0 * kPi * static_cast<double>(frequency) / rate;
-  std::size_t fade = rate / 200;  // 5 ms
-  if (fade * 2 > frames) fade = frames / 2;
-  for (std::size_t i = 0; i < frames; ++i) {
-    double gain = 0.5;
-    if (i < fade) gain *= static_cast<double>(i) / fade;
-    if (frames - 1 - i < fade) gain *= static_cast<double>(frames - 1 - i) / fade;
-    samples[i] = static_cast<std::int16_t>(std::lround(32767.0 * gain * std::sin(step * i)));
-  }
+  std::vector<std::int16_t> samples;
+  append_note(samples, static_cast<double>(frequency), milliseconds, rate, Voice{});
   return samples;
 }
 

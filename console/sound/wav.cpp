@@ -2,9 +2,9 @@
 #include "sound/wav.h"
 
 #include "core/platform.h"
+#include "sound/synth.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -218,23 +218,15 @@ Sound default_chime() {
   Sound chime;
   chime.rate = kChimeRate;
   chime.channels = 1;
-  const double kPi = 3.14159265358979323846;
-  const std::size_t attack = kChimeRate / 200;   // 5 ms
-  const std::size_t release = kChimeRate / 200;  // 5 ms
-  for (const ChimeNote& note : kChimeNotes) {
-    const std::size_t frames = static_cast<std::size_t>(kChimeRate) * note.milliseconds / 1000;
-    const double seconds = note.milliseconds / 1000.0;
-    for (std::size_t i = 0; i < frames; ++i) {
-      const double t = static_cast<double>(i) / kChimeRate;
-      // A bell: a quick rise, then a decay to about a tenth by the note's end.
-      double gain = 0.45 * std::exp(-2.3 * t / seconds);
-      if (i < attack) gain *= static_cast<double>(i) / attack;
-      if (frames - 1 - i < release) gain *= static_cast<double>(frames - 1 - i) / release;
-      chime.samples.push_back(static_cast<std::int16_t>(
-          std::lround(32767.0 * gain * std::sin(2.0 * kPi * note.frequency * t))));
-    }
-  }
+  // A bell: a quick rise, then a decay to about a tenth by each note's end.
+  const Voice bell{0.45, 2.3, 1.0, 0.0};
+  for (const ChimeNote& note : kChimeNotes)
+    append_note(chime.samples, note.frequency, note.milliseconds, kChimeRate, bell);
   return chime;
+}
+
+std::string wav_file(const Sound& sound) {
+  return wav_bytes(sound.rate, sound.channels, 16, sample_bytes(sound.samples));
 }
 
 }  // namespace con::sound

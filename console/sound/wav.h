@@ -53,4 +53,7 @@ constexpr ChimeNote kChimeNotes[] = {{1047, 120}, {1319, 120}, {1568, 260}};
 
 Sound default_chime();
 
+// A whole 16-bit WAV file holding `sound`.
+std::string wav_file(const Sound& sound);
+
 }  // namespace con::sound

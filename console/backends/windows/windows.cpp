@@ -119,15 +119,7 @@ bool is_key(const KEY_EVENT_RECORD& key) {
 
 // The default sound, a WAV file in memory that lasts as long as the program.
 const std::string& chime_file() {
-  static const std::string* file = [] {
-    sound::Sound chime = sound::default_chime();
-    std::string data;
-    for (std::int16_t sample : chime.samples) {
-      data.push_back(static_cast<char>(sample & 0xFF));
-      data.push_back(static_cast<char>((sample >> 8) & 0xFF));
-    }
-    return new std::string(sound::wav_bytes(chime.rate, chime.channels, 16, data));
-  }();
+  static const std::string* file = new std::string(sound::wav_file(sound::default_chime()));
   return *file;
 }
 

@@ -1,7 +1,9 @@
-// The start sound of the real fifolifo as it reaches the sound device: ALSA
-// is routed into a raw file, and what arrives there is compared with the
-// start.wav of the folder, or with the default chime where that file is
-// missing or cannot be played.
+// fifolifo's start sound: what make_start_wav makes (a file the layer's WAV
+// loader reads, the notes it names at their lengths, the very file shipped
+// beside the program), and the sound as it reaches the sound device when the
+// real fifolifo plays it: ALSA is routed into a raw file, and what arrives
+// there is compared with the start.wav of the folder, or with the default
+// chime where that file is missing or cannot be played.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "process.h"
 #include "pty_session.h"
 #include "test_helpers.h"
+#include "sound/synth.h"
 #include "sound/wav.h"
 
 namespace {
@@ -82,22 +85,14 @@ std::string expected_bytes(StartFile file) {
   cs::Sound sound;
   if (file != StartFile::shipped || !cs::parse_wav(ts::read_file(START_WAV), sound))
     sound = cs::default_chime();
-  std::string bytes;
-  for (std::int16_t s : sound.samples) {
-    bytes.push_back(static_cast<char>(s & 0xFF));
-    bytes.push_back(static_cast<char>((s >> 8) & 0xFF));
-  }
-  return bytes;
+  return cs::sample_bytes(sound.samples);
 }
 
-int crossings(const std::string& raw, std::size_t frames) {
+// Sign changes of the samples from `from` up to `to`.
+int crossings(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
   int count = 0;
-  auto at = [&](std::size_t i) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                     (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-  };
-  for (std::size_t i = 1; i < frames && 2 * i + 1 < raw.size(); ++i)
-    if ((at(i - 1) < 0) != (at(i) < 0)) ++count;
+  for (std::size_t i = from + 1; i < to; ++i)
+    if ((samples[i - 1] < 0) != (samples[i] < 0)) ++count;
   return count;
 }
 
@@ -171,17 +166,46 @@ TEST_P(TerminalRun, PlaysTheWholeSoundWhileTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(StartFiles, TerminalRun, testing::ValuesIn(kCases));
 
-// The shipped sound is what the tool makes: a rising fanfare whose first
-// note is G5 (784 Hz), at 22050 Hz.
-TEST(ShippedStartWav, IsTheFanfare) {
+// make_start_wav into a scratch folder: the file it made, as bytes.
+std::string made_start_wav() {
+  char name[] = "/tmp/make_start_wav.XXXXXX";
+  if (mkdtemp(name) == nullptr) return "";
+  std::string path = std::string(name) + "/start.wav";
+  ts::RunResult run = ts::run_program(MAKE_START_WAV, {path}, ts::RunOptions{});
+  std::string bytes = run.exit_code == 0 ? ts::read_file(path) : "";
+  std::remove(path.c_str());
+  rmdir(name);
+  return bytes;
+}
+
+// The tool makes a file that the layer's loader reads as a rising fanfare:
+// G5, C6, E6 and a held G6, each note found between the silences that its
+// fades leave, its pitch counted by zero crossings. The shipped start.wav
+// is the very file the tool makes.
+TEST(MakeStartWav, MakesTheShippedFanfare) {
+  std::string made = made_start_wav();
+  ASSERT_FALSE(made.empty()) << "make_start_wav wrote nothing";
+  EXPECT_TRUE(made == ts::read_file(START_WAV)) << "start.wav is not what the tool makes";
   cs::Sound sound;
-  ASSERT_TRUE(cs::parse_wav(ts::read_file(START_WAV), sound));
-  EXPECT_EQ(sound.rate, 22050u);
-  EXPECT_EQ(sound.channels, 1u);
-  EXPECT_NEAR(static_cast<double>(sound.frames()) / sound.rate, 0.77, 0.01);
-  std::string bytes = expected_bytes(StartFile::shipped);
-  std::size_t first_note = 22050 * 130 / 1000;
-  EXPECT_NEAR(crossings(bytes, first_note), 2 * 784 * 0.13, 4);
+  ASSERT_TRUE(cs::parse_wav(made, sound));
+  ASSERT_EQ(sound.channels, 1u);
+  ASSERT_GT(sound.rate, 0u);
+  // A note ends on a silent sample and the next begins on one.
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t i = 1; i + 1 < sound.samples.size(); ++i)
+    if (sound.samples[i] == 0 && sound.samples[i + 1] == 0) starts.push_back(i + 1);
+  starts.push_back(sound.samples.size());
+  struct Heard {
+    double hz, seconds;
+  };
+  const Heard notes[] = {{784.0, 0.13}, {1046.5, 0.13}, {1318.5, 0.13}, {1568.0, 0.38}};
+  ASSERT_EQ(starts.size(), std::size(notes) + 1);
+  for (std::size_t n = 0; n < std::size(notes); ++n) {
+    double seconds = static_cast<double>(starts[n + 1] - starts[n]) / sound.rate;
+    double hz = crossings(sound.samples, starts[n], starts[n + 1]) / 2.0 / seconds;
+    EXPECT_NEAR(seconds, notes[n].seconds, 0.002) << "note " << n + 1;
+    EXPECT_NEAR(hz, notes[n].hz, notes[n].hz * 0.02) << "note " << n + 1;
+  }
 }
 
 }  // namespace
