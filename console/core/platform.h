@@ -1,5 +1,5 @@
 // The few facts about the machine that differ between operating systems;
-// one source per system (platform_posix.cpp, platform_windows.cpp).
+// one source per system (posix/platform.cpp, windows/platform.cpp).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,12 @@ long long physical_memory();
 // The full path of the running program, with '/' between folders; empty
 // where it cannot be told.
 std::string running_program();
+
+// A moment on the machine's steady clock, `milliseconds` from now, in the
+// clock's own units.
+std::int64_t deadline_after(unsigned long milliseconds);
+// Returns at `deadline` (from deadline_after), however often interrupted.
+void sleep_until(std::int64_t deadline);
 
 // A regular file opened for reading without waiting. What was opened is
 // checked, not the name: a FIFO or a device put in its place is refused

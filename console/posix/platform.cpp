@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "core/platform.h"
 
@@ -22,6 +23,22 @@ std::string running_program() {
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "";
   return std::string(path, static_cast<std::size_t>(n));
+}
+
+// Nanoseconds on CLOCK_MONOTONIC.
+std::int64_t deadline_after(unsigned long milliseconds) {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec +
+         static_cast<std::int64_t>(milliseconds) * 1000000;
+}
+
+void sleep_until(std::int64_t deadline) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(deadline / 1000000000);
+  t.tv_nsec = static_cast<long>(deadline % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
 }
 
 RegularFile::RegularFile(const char* path) {

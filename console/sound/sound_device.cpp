@@ -1,25 +1,16 @@
 // Opening and writing the ALSA "default" playback device.
 #include "sound/sound_device.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
+
+#include "core/platform.h"
 
 namespace con::sound {
 namespace {
 
 // Whether `path` opens, without waiting, as a regular file that can be read.
-bool readable_file(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  return regular;
-}
+bool readable_file(const std::string& path) { return RegularFile(path.c_str()).is_open(); }
 
 // The library reads the configuration named by ALSA_CONFIG_PATH (one file,
 // or several joined by ':') to its end: a FIFO or an endless device there

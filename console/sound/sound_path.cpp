@@ -1,16 +1,13 @@
+// Where a program's sound file is: beside it as named, or among the
+// installed files.
 #include "sound/sound_path.h"
-
-#include <sys/stat.h>
 
 #include "core/platform.h"
 
 namespace con {
 namespace {
 
-bool is_file(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool is_file(const std::string& path) { return RegularFile(path.c_str()).is_open(); }
 
 }  // namespace
 

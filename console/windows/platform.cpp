@@ -22,6 +22,29 @@ std::string running_program() {
   return result;
 }
 
+// Ticks of the performance counter.
+std::int64_t deadline_after(unsigned long milliseconds) {
+  LARGE_INTEGER now{}, frequency{};
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return now.QuadPart + frequency.QuadPart * static_cast<long long>(milliseconds) / 1000;
+}
+
+// Sleep() to a millisecond short of the end, as finely as the timer allows
+// (the backend asks for 1 ms), then the last of it counted out.
+void sleep_until(std::int64_t deadline) {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  for (;;) {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    long long left = deadline - now.QuadPart;
+    if (left <= 0) return;
+    long long ms = left * 1000 / frequency.QuadPart;
+    Sleep(ms > 1 ? static_cast<DWORD>(ms - 1) : 0);
+  }
+}
+
 RegularFile::RegularFile(const char* path) {
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

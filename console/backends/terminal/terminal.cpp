@@ -14,12 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "core/backend.h"
-#include "text/cp1251.h"
-#include "core/escapes.h"
+#include "core/backend_common.h"
+#include "backends/escapes/screen.h"
 #include "sound/sound.h"
 #include "text/streams.h"
 #include "posix/tty_modes.h"
@@ -27,23 +26,9 @@
 namespace con::backend {
 namespace {
 
-// How a `color` command recolours the whole window.
-enum class WindowColours {
-  osc,            // OSC 10/11 set the window's own colours; text uses 39/49
-  linux_console,  // SGR, then ESC [ 8 ] makes the pair the default
-  sgr_only,       // no way to change the window: the pair for later text
-};
-
 struct TerminalState {
   bool in_tty = false;
   bool out_tty = false;
-  bool escapes = false;
-  bool colours = false;
-  WindowColours window = WindowColours::osc;
-  // What has been changed and must be put back.
-  bool text_coloured = false;
-  bool window_coloured = false;
-  bool title_pushed = false;
   // The escapes that undo every change made so far, and those that make
   // them again after a stop; read by the signal handlers.
   char restore[96] = {};
@@ -56,44 +41,12 @@ struct TerminalState {
 // another file's initialiser.
 TerminalState g;
 
-// The escapes that make the current state again (UTF-8, as written).
-struct Remade {
-  std::string window_seq, text_seq, title_seq;
-};
-
-Remade& remade() {
-  static Remade r;
-  return r;
-}
-
 void set_signal_text(char* into, std::size_t room, volatile sig_atomic_t& length,
                      const std::string& text) {
   length = 0;
   std::size_t n = text.size() < room ? text.size() : 0;  // all of it or nothing
   std::memcpy(into, text.data(), n);
   length = static_cast<sig_atomic_t>(n);
-}
-
-void rebuild_restore() {
-  std::string undo;
-  if (g.text_coloured || g.window_coloured) undo += escapes::kColoursOff;
-  if (g.window_coloured && g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
-  if (g.window_coloured && g.window == WindowColours::linux_console)
-    undo += escapes::kLinuxDefaultColours;
-  if (g.title_pushed) undo += escapes::kTitlePop;
-  set_signal_text(g.restore, sizeof g.restore, g.restore_length, undo);
-  // A title too long for the buffer is left out, not the colours.
-  std::string colours = remade().window_seq + remade().text_seq;
-  std::string title = g.title_pushed ? escapes::kTitlePush + remade().title_seq : "";
-  std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
-  set_signal_text(g.again, sizeof g.again, g.again_length, redo);
-}
-
-// Escapes go through stdout like the text, so they keep their place in it.
-// They are ASCII, and a title is transcoded like any other text.
-void emit(const std::string& sequence) {
-  std::fputs(sequence.c_str(), stdout);
-  con::flush_all();
 }
 
 void write_signal_text(const char* text, volatile sig_atomic_t& length) {
@@ -212,27 +165,6 @@ void install_handlers() {
   sigaction(SIGCONT, &cont, nullptr);
 }
 
-timespec now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}
-
-timespec later(timespec t, unsigned long milliseconds) {
-  t.tv_sec += static_cast<time_t>(milliseconds / 1000);
-  t.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
-  if (t.tv_nsec >= 1000000000L) {
-    t.tv_sec += 1;
-    t.tv_nsec -= 1000000000L;
-  }
-  return t;
-}
-
-void sleep_until(const timespec& deadline) {
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
-
 // Reads one byte of the key: the first one whenever it comes (0 at the end
 // of input), the later ones if they arrive within `milliseconds`.
 bool read_key_byte(unsigned char* byte, int milliseconds) {
@@ -280,13 +212,13 @@ void take_rest_of_key(unsigned char first) {
 }
 
 // Whether the terminal named by TERM takes the window colours (OSC 10/11).
-WindowColours window_colours_of(const char* term) {
+screen::WindowColours window_colours_of(const char* term) {
   std::string t = term == nullptr ? "" : term;
-  if (t == "linux") return WindowColours::linux_console;
+  if (t == "linux") return screen::WindowColours::linux_console;
   bool in_tmux = std::getenv("TMUX") != nullptr;
   if ((t.rfind("screen", 0) == 0 && !in_tmux) || t.rfind("vt", 0) == 0 || t == "ansi")
-    return WindowColours::sgr_only;
-  return WindowColours::osc;
+    return screen::WindowColours::sgr_only;
+  return screen::WindowColours::osc;
 }
 
 }  // namespace
@@ -295,58 +227,28 @@ void init() {
   g.in_tty = isatty(STDIN_FILENO) == 1;
   g.out_tty = isatty(STDOUT_FILENO) == 1;
   const char* term = std::getenv("TERM");
-  g.escapes = g.out_tty && !(term != nullptr && std::strcmp(term, "dumb") == 0);
-  const char* no_colour = std::getenv("NO_COLOR");
-  g.colours = g.escapes && !(no_colour != nullptr && *no_colour != '\0');
-  g.window = window_colours_of(term);
+  screen::Settings settings;
+  settings.escapes = g.out_tty && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  settings.colours = settings.escapes && colours_wanted();
+  settings.window = window_colours_of(term);
+  settings.keeps_title = true;
+  screen::configure(settings);
   std::atexit(at_exit);
   if (g.in_tty || g.out_tty) install_handlers();
 }
 
+// The signal handlers' copies of the escapes that undo every change and of
+// those that make them again after a stop; a title too long for the buffer
+// is left out, not the colours.
+void screen::changed() {
+  set_signal_text(g.restore, sizeof g.restore, g.restore_length, screen::undo());
+  std::string colours = screen::redo_colours();
+  std::string title = screen::redo_title();
+  std::string redo = title.size() + colours.size() < sizeof g.again ? title + colours : colours;
+  set_signal_text(g.again, sizeof g.again, g.again_length, redo);
+}
+
 void marker(std::string_view) {}
-
-void clear_screen() {
-  if (g.escapes) emit(escapes::clear_screen());
-}
-
-void window_colours(int bg, int fg) {
-  if (!g.colours) return;
-  remade().text_seq.clear();  // the window's pair is also that of later text
-  if (bg < 0) {
-    if (!g.window_coloured) return;
-    std::string undo = escapes::kColoursOff;
-    if (g.window == WindowColours::osc) undo += escapes::kWindowColoursReset;
-    if (g.window == WindowColours::linux_console) undo += escapes::kLinuxDefaultColours;
-    emit(undo);
-    g.window_coloured = false;
-    remade().window_seq.clear();
-    rebuild_restore();
-    return;
-  }
-  std::string seq;
-  if (g.window == WindowColours::osc) {
-    // The text takes the window's own colours, so the next `color`
-    // recolours it too, with every empty cell.
-    seq += escapes::window_colours(bg, fg);
-  } else {
-    seq += escapes::text_colours(fg, bg);
-    if (g.window == WindowColours::linux_console) seq += escapes::kLinuxDefaultColours;
-  }
-  g.window_coloured = true;
-  remade().window_seq = seq;
-  rebuild_restore();
-  emit(seq);
-}
-
-void window_title(std::string_view text) {
-  if (!g.escapes) return;
-  std::string title = escapes::title(text);
-  std::string seq = g.title_pushed ? title : escapes::kTitlePush + title;
-  g.title_pushed = true;
-  remade().title_seq = con::cp1251_to_utf8(title);
-  rebuild_restore();
-  emit(seq);
-}
 
 int key_wait() {
   if (!g.in_tty) return 0;
@@ -359,26 +261,15 @@ int key_wait() {
   return got ? first : 0;
 }
 
-void text_attribute(unsigned attribute) {
-  if (!g.colours) return;
-  int fg = static_cast<int>(attribute & 15);
-  int bg = static_cast<int>((attribute >> 4) & 15);
-  g.text_coloured = true;
-  remade().text_seq = escapes::text_colours(fg, bg);
-  rebuild_restore();
-  emit(remade().text_seq);
-}
-
-void cursor_to(int x, int y) {
-  if (g.escapes) emit(escapes::cursor_to(x, y));
-}
-
-void sleep_ms(unsigned long milliseconds) { sleep_until(later(now(), milliseconds)); }
+void sleep_ms(unsigned long milliseconds) { pause_for(milliseconds); }
 
 void tone(unsigned long frequency, unsigned long milliseconds) {
-  timespec end = later(now(), milliseconds);
-  if (!con::sound::play_tone(frequency, milliseconds) && g.out_tty) emit("\a");
-  sleep_until(end);
+  tone_then_wait(frequency, milliseconds, con::sound::play_tone, [] {
+    if (g.out_tty) {
+      std::fputs("\a", stdout);
+      con::flush_all();
+    }
+  });
 }
 
 void play_sound(const char* file) { con::sound::play_file_async(file); }

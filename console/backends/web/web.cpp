@@ -11,18 +11,15 @@
 //   conSleep(ms)           a promise that ends after that time
 //   conSound(name)         a sound file of the lesson, played in the background
 //
-// It writes the escape sequences of a colour terminal that understands OSC
-// window colours (escapes.h), the same bytes as the terminal backend; the
-// page shows the window title.
+// The screen calls are those of the terminal backend (backends/escapes/):
+// the escape sequences of a colour terminal that understands OSC window
+// colours, the same bytes; the page shows the window title.
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <string>
 
 #include "core/backend.h"
-#include "core/escapes.h"
-#include "text/streams.h"
+#include "backends/escapes/screen.h"
 
 EM_ASYNC_JS(int, web_key, (), {
   if (!Module["conKey"]) return 0;
@@ -50,47 +47,22 @@ EM_JS(void, web_sound, (const char* name), {
 });
 
 namespace con::backend {
-namespace {
 
-bool g_window_coloured = false;
-
-// Escapes go through stdout like the text, so they keep their place in it
-// (and a title is transcoded like any other text).
-void emit(const std::string& sequence) {
-  std::fputs(sequence.c_str(), stdout);
-  con::flush_all();
+// The page's terminal takes every escape and the window colours; the page
+// itself shows the title, and there is nothing to put back at the end.
+void init() {
+  screen::Settings settings;
+  settings.escapes = true;
+  settings.colours = true;
+  settings.window = screen::WindowColours::osc;
+  screen::configure(settings);
 }
 
-}  // namespace
-
-void init() {}
+void screen::changed() {}
 
 void marker(std::string_view) {}
 
-void clear_screen() { emit(escapes::clear_screen()); }
-
-void window_colours(int bg, int fg) {
-  if (bg < 0) {
-    if (!g_window_coloured) return;
-    emit(std::string(escapes::kColoursOff) + escapes::kWindowColoursReset);
-    g_window_coloured = false;
-    return;
-  }
-  g_window_coloured = true;
-  emit(escapes::window_colours(bg, fg));
-}
-
-void window_title(std::string_view text) { emit(escapes::title(text)); }
-
 int key_wait() { return web_key(); }
-
-void text_attribute(unsigned attribute) {
-  int fg = static_cast<int>(attribute & 15);
-  int bg = static_cast<int>((attribute >> 4) & 15);
-  emit(escapes::text_colours(fg, bg));
-}
-
-void cursor_to(int x, int y) { emit(escapes::cursor_to(x, y)); }
 
 void sleep_ms(unsigned long milliseconds) { web_sleep(static_cast<double>(milliseconds)); }
 

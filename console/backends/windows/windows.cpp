@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/backend.h"
+#include "core/backend_common.h"
 #include "text/cp1251.h"
 #include "sound/sound_path.h"
 #include "text/streams.h"
@@ -86,25 +87,6 @@ BOOL WINAPI on_console_event(DWORD) {
   return FALSE;
 }
 
-LARGE_INTEGER now() {
-  LARGE_INTEGER t{};
-  QueryPerformanceCounter(&t);
-  return t;
-}
-
-// Holds the thread until `milliseconds` after `start`.
-void sleep_from(LARGE_INTEGER start, unsigned long milliseconds) {
-  LARGE_INTEGER frequency{};
-  QueryPerformanceFrequency(&frequency);
-  const long long end = start.QuadPart + frequency.QuadPart * static_cast<long long>(milliseconds) / 1000;
-  for (;;) {
-    long long left = end - now().QuadPart;
-    if (left <= 0) return;
-    long long ms = left * 1000 / frequency.QuadPart;
-    Sleep(ms > 1 ? static_cast<DWORD>(ms - 1) : 0);
-  }
-}
-
 // A key pressed: a character or any key but the shifts and locks alone.
 bool is_key(const KEY_EVENT_RECORD& key) {
   if (!key.bKeyDown) return false;
@@ -131,8 +113,7 @@ void init() {
   DWORD mode = 0;
   g.out_console = is_console(g.out, &mode);
   g.in_console = is_console(g.in, &mode);
-  const char* no_colour = std::getenv("NO_COLOR");
-  g.colours = g.out_console && !(no_colour != nullptr && *no_colour != '\0');
+  g.colours = g.out_console && colours_wanted();
   if (g.out_console) {
     g.output_cp = GetConsoleOutputCP();
     SetConsoleOutputCP(1251);
@@ -199,17 +180,21 @@ void cursor_to(int x, int y) {
   if (g.out_console) SetConsoleCursorPosition(g.out, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
 }
 
-void sleep_ms(unsigned long milliseconds) { sleep_from(now(), milliseconds); }
+void sleep_ms(unsigned long milliseconds) { pause_for(milliseconds); }
 
 // Beep blocks for the tone; where it cannot sound (no device, a frequency
 // out of its range) the bell rings and the rest of the time is waited.
 void tone(unsigned long frequency, unsigned long milliseconds) {
-  LARGE_INTEGER start = now();
-  if (!::Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds)) && g.out_console) {
-    DWORD written = 0;
-    WriteConsoleA(g.out, "\a", 1, &written, nullptr);
-  }
-  sleep_from(start, milliseconds);
+  tone_then_wait(
+      frequency, milliseconds,
+      [](unsigned long hz, unsigned long ms) {
+        return ::Beep(static_cast<DWORD>(hz), static_cast<DWORD>(ms)) != 0;
+      },
+      [] {
+        if (!g.out_console) return;
+        DWORD written = 0;
+        WriteConsoleA(g.out, "\a", 1, &written, nullptr);
+      });
 }
 
 // The file when it is a WAV file that plays here, else the default chime;
