@@ -2,8 +2,9 @@
 // std::cout and std::cin all pass through Windows-1251 <-> UTF-8 here.
 //
 // stdout and stdin are replaced by cookie streams (glibc lets both be
-// assigned) and the C++ standard streams are pointed at the same FILEs, so
-// printf and std::cout share one buffer and keep their order.
+// assigned). Output has one buffer, ours: std::cout writes into it as its
+// own stream buffer, and stdout, left unbuffered, hands each printf to it
+// at once, so the two keep their order.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,51 +18,37 @@
 
 #include "core/backend.h"
 #include "text/cp1251.h"
-#include "text/decoded_input.h"
+#include "text/transcode.h"
 #include "text/streams.h"
 #include "posix/tty_modes.h"
 
 namespace con {
 namespace {
 
-// Writes all of `data` to `fd`, through interruptions and short writes.
-// When the reader has gone away the program ends quietly, as a pipeline
-// expects.
-void write_all(int fd, const char* data, std::size_t size) {
+// Writes all of `data` to standard output, through interruptions and short
+// writes; false once the reader has gone away.
+bool write_all(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    ssize_t n = ::write(STDOUT_FILENO, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // Non-blocking output (set by whoever shares it): wait for room.
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p{STDOUT_FILENO, POLLOUT, 0};
         poll(&p, 1, -1);
         continue;
       }
-      backend::end_for_closed_output();  // EPIPE, EBADF and the like
+      return false;  // EPIPE, EBADF and the like
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
-// Runs to the very end of the process (the C library flushes stdout after
-// every destructor), so it keeps no state that a destructor could end.
-// The C stream hands over its whole buffer at a time; it goes out in one
-// write where it fits the transcoding buffer. Only the C stream's own
-// (locked) flush calls this, so one static buffer serves, and a small
-// stack is enough.
-constexpr std::size_t kOutBuffer = 1 << 16;
-
-ssize_t out_write(void*, const char* buffer, size_t size) {
-  constexpr std::size_t kChunk = kOutBuffer;
-  static char utf8[3 * kChunk];
-  for (std::size_t done = 0; done < size; done += kChunk) {
-    std::size_t part = size - done < kChunk ? size - done : kChunk;
-    write_all(STDOUT_FILENO, utf8, cp1251_to_utf8(buffer + done, part, utf8));
-  }
-  return static_cast<ssize_t>(size);
-}
+class OutBuffer;
+OutBuffer* g_out = nullptr;
+ssize_t out_write(void*, const char* buffer, size_t size);
 
 bool g_typed = false;  // standard input is a terminal
 
@@ -99,7 +86,7 @@ ssize_t read_input(unsigned char* into, std::size_t size) {
 
 ssize_t in_read(void*, char* buffer, size_t size) {
   // A prompt printed with printf must be seen before the read waits.
-  std::fflush(stdout);
+  flush_all();
   static DecodedInput input;
   auto read = [](unsigned char* into, std::size_t room) {
     ssize_t n;
@@ -110,45 +97,101 @@ ssize_t in_read(void*, char* buffer, size_t size) {
   return static_cast<ssize_t>(input.take(buffer, size, g_typed, read));
 }
 
-// A stream buffer over a C stream, unbuffered on the C++ side for output,
-// so that iostream and stdio output interleave in the order they were made.
+// The one output buffer, behind std::cout, and behind stdout through
+// out_write.
 //
 // A flush of std::cout (std::endl, or the flush before std::cin reads)
-// reaches the terminal at once; into a pipe or a file it stays in the C
-// stream's buffer, which every console operation, every read of input and
-// the end of the program write out anyway. A 200,000-line listing is then a
-// few dozen writes instead of 200,000.
-//
-// For input it holds the one character last taken from the C stream, so a
-// peek and the read that follows cost one call, not three.
-class FileBuffer : public std::streambuf {
+// reaches the terminal at once; into a pipe or a file the text stays here
+// until the buffer is full, a console operation or a read of input flushes
+// everything (flush_all), or the program ends. A 200,000-line listing is
+// then a few dozen writes instead of 200,000. At a terminal the buffer goes
+// out at each line end, as a line-buffered stream's does.
+class OutBuffer : public std::streambuf {
  public:
-  FileBuffer(std::FILE* file, bool flush_at_sync) : file_(file), flush_at_sync_(flush_at_sync) {}
+  explicit OutBuffer(bool terminal) : terminal_(terminal) {
+    // At a terminal every write comes through append(), to see its line
+    // ends; elsewhere std::cout fills the buffer itself.
+    if (!terminal_) setp(buffer_, buffer_ + sizeof buffer_);
+  }
+
+  void append(const char* s, std::size_t n) {
+    if (finished_) {
+      write_utf8(s, n, write_all);
+      return;
+    }
+    const bool line_end = terminal_ && std::memchr(s, '\n', n) != nullptr;
+    while (n > 0) {
+      if (held() == sizeof buffer_) send();
+      std::size_t part = std::min(n, sizeof buffer_ - held());
+      std::memcpy(buffer_ + held(), s, part);
+      grow(part);
+      s += part;
+      n -= part;
+    }
+    if (line_end) send();
+  }
+
+  // Everything held goes out.
+  void send() {
+    std::size_t n = held();
+    if (n == 0) return;
+    if (terminal_) held_ = 0;
+    else setp(buffer_, buffer_ + sizeof buffer_);
+    write_utf8(buffer_, n, write_all);
+  }
+
+  // The end of the process: what is held goes out, and whatever a later
+  // destructor writes goes out at once.
+  void finish() {
+    send();
+    finished_ = true;
+    setp(nullptr, nullptr);
+  }
 
  protected:
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return putc_unlocked(c, file_) == EOF ? traits_type::eof() : c;
+    char ch = traits_type::to_char_type(c);
+    append(&ch, 1);
+    return c;
   }
-  // Text that fits goes straight into the C stream's buffer, where the C
-  // library's own putc would put it: only a fully buffered stream (a pipe,
-  // a file) leaves room there, so a line-buffered terminal still goes
-  // through fwrite and its flush at each line end. Either way the bytes
-  // take their place in the one buffer that printf writes to as well.
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    std::size_t size = static_cast<std::size_t>(n);
-    if (file_->_IO_write_ptr != nullptr &&
-        static_cast<std::size_t>(file_->_IO_write_end - file_->_IO_write_ptr) >= size) {
-      std::memcpy(file_->_IO_write_ptr, s, size);
-      file_->_IO_write_ptr += size;
-      return n;
-    }
-    return static_cast<std::streamsize>(fwrite_unlocked(s, 1, size, file_));
+    append(s, static_cast<std::size_t>(n));
+    return n;
   }
   int sync() override {
-    if (!flush_at_sync_) return 0;
-    return std::fflush(file_) == 0 ? 0 : -1;
+    if (terminal_) send();
+    return 0;
   }
+
+ private:
+  std::size_t held() const {
+    return terminal_ ? held_ : static_cast<std::size_t>(pptr() - pbase());
+  }
+  void grow(std::size_t n) {
+    if (terminal_) held_ += n;
+    else pbump(static_cast<int>(n));
+  }
+
+  bool terminal_;
+  bool finished_ = false;
+  std::size_t held_ = 0;  // at a terminal, where there is no put area
+  char buffer_[1 << 16];
+};
+
+ssize_t out_write(void*, const char* buffer, size_t size) {
+  g_out->append(buffer, size);
+  return static_cast<ssize_t>(size);
+}
+
+// A stream buffer over the C stream of input that holds the one character
+// last taken from it, so a peek and the read that follows cost one call,
+// not three.
+class InBuffer : public std::streambuf {
+ public:
+  explicit InBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
   int_type underflow() override {
     int c = getc_unlocked(file_);
     if (c == EOF) return traits_type::eof();
@@ -163,16 +206,23 @@ class FileBuffer : public std::streambuf {
 
  private:
   std::FILE* file_;
-  bool flush_at_sync_;
   char held_ = 0;
 };
 
 // The buffers live to the very end of the process, past every destructor
-// that may still flush std::cout.
-alignas(FileBuffer) unsigned char out_storage[sizeof(FileBuffer)];
-alignas(FileBuffer) unsigned char in_storage[sizeof(FileBuffer)];
+// that may still write to std::cout.
+alignas(OutBuffer) unsigned char out_storage[sizeof(OutBuffer)];
+alignas(InBuffer) unsigned char in_storage[sizeof(InBuffer)];
+
+// Registered before main, so it runs after the handlers and destructors of
+// all that the program made.
+void finish_output() { g_out->finish(); }
 
 }  // namespace
+
+void flush_platform_streams() {
+  if (g_out != nullptr) g_out->send();
+}
 
 void install_streams() {
   signal(SIGPIPE, SIG_IGN);  // a closed reader ends output, not the program
@@ -186,13 +236,14 @@ void install_streams() {
   if (out == nullptr || in == nullptr) return;  // keep the plain streams
 
   g_typed = isatty(STDIN_FILENO) == 1;
-  bool terminal = isatty(STDOUT_FILENO) == 1;
-  std::setvbuf(out, nullptr, terminal ? _IOLBF : _IOFBF, kOutBuffer);
   std::fflush(stdout);
+  g_out = new (out_storage) OutBuffer(isatty(STDOUT_FILENO) == 1);
+  std::setvbuf(out, nullptr, _IONBF, 0);  // each write straight into ours
   stdout = out;
   stdin = in;
-  std::cout.rdbuf(new (out_storage) FileBuffer(out, terminal));
-  std::cin.rdbuf(new (in_storage) FileBuffer(in, true));
+  std::cout.rdbuf(g_out);
+  std::cin.rdbuf(new (in_storage) InBuffer(in));
+  std::atexit(finish_output);
 }
 
 }  // namespace con

@@ -6,8 +6,12 @@ namespace con {
 // Writes out everything pending in std::cout and stdout.
 void flush_all();
 
-// Puts this platform's transcoding streams in place (streams.cpp,
-// streams_windows.cpp, web_streams.cpp); called once, before main.
+// This platform's part of flush_all(), after the C and C++ streams' own
+// flushes: a buffer of its own, where it keeps one.
+void flush_platform_streams();
+
+// Puts this platform's transcoding streams in place (posix/streams.cpp,
+// windows/streams.cpp, backends/web/streams.cpp); called once, before main.
 void install_streams();
 
 }  // namespace con

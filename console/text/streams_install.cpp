@@ -26,6 +26,7 @@ struct Installer {
 void flush_all() {
   std::cout.flush();
   std::fflush(stdout);
+  flush_platform_streams();
 }
 
 }  // namespace con

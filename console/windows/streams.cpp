@@ -18,8 +18,8 @@
 #include <iostream>
 
 #include "core/backend.h"
-#include "text/cp1251.h"
 #include "text/streams.h"
+#include "text/transcode.h"
 
 namespace con {
 namespace {
@@ -59,50 +59,46 @@ bool write_all(HANDLE handle, const char* data, DWORD size) {
   return true;
 }
 
+bool write_out(const char* data, std::size_t size) {
+  return write_all(g_real_out, data, static_cast<DWORD>(size));
+}
+
 // Output: Windows-1251 from the program's pipe, UTF-8 to the real handle.
-// When the reader has gone away the program ends quietly, as a pipeline
-// expects.
 DWORD WINAPI pump_out(void*) {
   if (g_out_pipe == nullptr) return 0;
   static char raw[kChunk];
-  static char utf8[3 * kChunk];
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(g_out_pipe, raw, sizeof raw, &n, nullptr) || n == 0) break;
-    DWORD size = static_cast<DWORD>(cp1251_to_utf8(raw, n, utf8));
-    if (!write_all(g_real_out, utf8, size)) backend::end_for_closed_output();
+    write_utf8(raw, n, write_out);
   }
   return 0;
 }
 
-// Input: UTF-8 from the real handle, Windows-1251 into the program's pipe.
+// Input: UTF-8 from the real handle, Windows-1251 into the program's pipe,
+// with "\r\n" as "\n".
 DWORD WINAPI pump_in(void*) {
   if (g_in_pipe == nullptr) return 0;  // the input stayed as it was
-  static unsigned char raw[kChunk];
+  static DecodedInput input;
   static char decoded[kChunk];
   static char lines[kChunk + 1];
-  std::size_t held = 0;  // undecoded bytes at the start of raw
-  bool cr_pending = false;
-  bool ended = false;
-  while (!ended) {
+  auto read = [](unsigned char* into, std::size_t room) -> long {
     DWORD n = 0;
-    if (!ReadFile(g_real_in, raw + held, static_cast<DWORD>(sizeof raw - held), &n, nullptr) ||
-        n == 0)
-      ended = true;
-    else
-      held += n;
-    std::size_t used = 0;
-    std::size_t size = utf8_to_cp1251(raw, held, ended, decoded, &used);
-    std::memmove(raw, raw + used, held - used);
-    held -= used;
+    if (!ReadFile(g_real_in, into, static_cast<DWORD>(room), &n, nullptr)) return 0;
+    return static_cast<long>(n);
+  };
+  bool cr_pending = false;
+  for (;;) {
+    std::size_t size = input.take(decoded, sizeof decoded, false, read);
     DWORD out = 0;
     for (std::size_t i = 0; i < size; ++i) {
       if (cr_pending && decoded[i] != '\n') lines[out++] = '\r';
       cr_pending = decoded[i] == '\r';
       if (!cr_pending) lines[out++] = decoded[i];
     }
-    if (ended && cr_pending) lines[out++] = '\r';
+    if (size == 0 && cr_pending) lines[out++] = '\r';
     if (!write_all(g_in_pipe, lines, out)) break;  // nothing reads any more
+    if (size == 0) break;
   }
   CloseHandle(g_in_pipe);
   return 0;
@@ -143,6 +139,8 @@ HANDLE pump_through(int fd, LPTHREAD_START_ROUTINE pump, HANDLE* thread) {
 }
 
 }  // namespace
+
+void flush_platform_streams() {}  // stdout's own buffer is the only one
 
 void install_streams() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
