@@ -154,8 +154,9 @@ endfunction()
 # The programs are also listed in the global property SUITE_PROGRAMS, with
 # SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
 # for the checks that run over every program (robustness/).
+include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
 function(add_program NAME)
-  cmake_parse_arguments(P "KEEPS_MEMORY" "TITLE;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  suite_program_arguments(P ${ARGN})
   if(NOT P_TITLE OR NOT P_DESCRIPTION)
     message(FATAL_ERROR "add_program(${NAME}): TITLE and DESCRIPTION are required")
   endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs of the suite as their folders declare them, each once, in
 # add_program(NAME ... TITLE "..." DESCRIPTION "...") in apps/*/CMakeLists.txt,
-# and the tables made from those declarations. Needs no build.
+# read by CMake (tools/programs.cmake), and the tables made from those
+# declarations. Needs no build, only cmake.
 #
 #   tools/programs.sh list         NAME|FOLDER|TITLE|DESCRIPTION|SOURCES, one a
 #                                  line (SOURCES: its files, blank-separated)
@@ -15,37 +16,8 @@ set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 
-list() {
-  local file
-  for file in apps/*/CMakeLists.txt; do
-    awk -v folder="$(basename "$(dirname "$file")")" '
-      function field(key,   m) {
-        if (!match(call, key "[ \t]+\"[^\"]*\"")) return ""
-        m = substr(call, RSTART, RLENGTH)
-        sub(key "[ \t]+\"", "", m)
-        return substr(m, 1, length(m) - 1)
-      }
-      function sources(   rest, n, w, i, out) {
-        if (!match(call, /SOURCES[ \t]+/)) return ""
-        rest = substr(call, RSTART + RLENGTH)
-        n = split(rest, w, /[ \t)]+/)
-        out = ""
-        for (i = 1; i <= n && w[i] ~ /\.(c|cpp|h)$/; i++) out = out (out == "" ? "" : " ") w[i]
-        return out
-      }
-      /^[ \t]*add_program[ \t]*\(/ { call = ""; open = 1 }
-      open {
-        call = call " " $0
-        quotes = call; n = gsub(/"/, "", quotes)
-        if (n % 2 == 0 && $0 ~ /\)[ \t]*(#.*)?$/) {
-          open = 0
-          match(call, /add_program[ \t]*\([ \t]*[A-Za-z0-9_]+/)
-          name = substr(call, RSTART, RLENGTH); sub(/.*\([ \t]*/, "", name)
-          print name "|" folder "|" field("TITLE") "|" field("DESCRIPTION") "|" sources()
-        }
-      }' "$file"
-  done
-}
+# CMake reads the declarations itself, with the build's own parse of them.
+list() { cmake -P tools/programs.cmake; }
 
 # The rows of each table.
 readme_rows() { list | awk -F'|' '{ printf "| `%s` | %s |\n", $1, $4 }'; }
@@ -84,7 +56,7 @@ case "${1:-}" in
       declared=$(list | cut -d'|' -f1 | sort)
       built=$(printf '%s\n' "$@" | sort)
       if [ "$declared" != "$built" ]; then
-        echo "The build's programs are not the ones tools/programs.sh reads:"
+        echo "The build's programs are not the ones tools/programs.cmake reads:"
         diff <(echo "$declared") <(echo "$built") || true
         status=1
       fi
