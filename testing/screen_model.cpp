@@ -43,6 +43,10 @@ std::string shown(int colour, const std::string& window) {
 
 }  // namespace
 
+// The test oracle's own table of the 16 standard terminal colours, in ANSI
+// order, written out here on purpose and not taken from the console layer
+// (console/core/palette.cpp): an oracle that reused the code under test
+// would prove nothing.
 const char* const kPalette[16] = {
     "#000000", "#800000", "#008000", "#808000", "#000080", "#800080", "#008080", "#C0C0C0",
     "#808080", "#FF0000", "#00FF00", "#FFFF00", "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"};

@@ -28,7 +28,8 @@ struct Cell {
 
 using Row = std::vector<Cell>;
 
-// The sixteen colours as #RRGGBB, in the console's classic palette.
+// The sixteen standard terminal colours as #RRGGBB, by ANSI colour number:
+// the test oracle's own table, kept apart from the console layer's palette.
 extern const char* const kPalette[16];
 
 // A screen as it stands at one moment: the rows scrolled away since the

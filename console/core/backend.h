@@ -1,9 +1,11 @@
-// What a backend of the console layer provides. The shared part
-// (console.cpp) flushes the program's output, writes the texts common to
-// both backends, and then calls these. The terminal backend (terminal.cpp)
-// acts on a real terminal; the scripted one (script.cpp) only writes
+// What a backend of the console layer provides: the contract that each of
+// backends/terminal, backends/windows, backends/web and backends/script
+// fulfils, one of them linked into each program. The shared part
+// (core/console.cpp) flushes the program's output, writes the texts common
+// to every backend, and then calls these. The real backends act on a
+// terminal, a Windows console or a page; the scripted one only writes
 // markers, for tests. Every call returns at once unless it says otherwise,
-// and none fails: what a terminal cannot do is left undone.
+// and none fails: what a console cannot do is left undone.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,6 @@
-// The console calls, shared by both backends: flush, marker, then the
+// The console calls, shared by every backend: flush, marker, then the
 // backend's own work. The texts that "pause" and "chcp" print are written
-// here, so both backends print the same.
+// here, so every backend prints the same.
 #include "console.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The escape sequences, built from the console palette.
 #include "core/escapes.h"
 
 #include "core/palette.h"

@@ -1,5 +1,6 @@
-// The escape sequences that the terminal and web backends write, one
-// function each, so that both write the same bytes for the same operation.
+// The escape sequences that the escape-writing screen writes
+// (backends/escapes/, for the terminal and the page), every one used, one
+// function or constant each.
 //
 //   ESC [ H  ESC [ 2 J      cursor to the top left, screen cleared
 //   ESC [ row ; col H       cursor to a cell (1-based)

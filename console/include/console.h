@@ -2,9 +2,9 @@
 //
 // Every call first flushes all pending output (std::cout and stdout alike),
 // so what was printed is on the screen before the pause, tone, key wait or
-// command that follows it. Two backends implement these calls: the terminal
-// one (real escapes, raw keys, timed pauses, ALSA tones) and the scripted
-// one used by tests (no waiting; every call written out as a marker).
+// command that follows it. One backend per platform carries them out (the
+// terminal, the Windows console, the web page), and the scripted one used
+// by tests writes every call out as a marker and never waits.
 #pragma once
 
 #include <cstdint>

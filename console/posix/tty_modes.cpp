@@ -1,3 +1,4 @@
+// The terminal modes of standard input: saved, changed for a read, put back.
 #include "posix/tty_modes.h"
 
 #include <csignal>

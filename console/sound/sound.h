@@ -1,5 +1,6 @@
 // Sound for the terminal backend: tones and WAV playback on the "default"
-// ALSA device. The device is opened at the first sound, never before.
+// ALSA device (tone.cpp, playsound.cpp; sound_none.cpp without ALSA). The
+// device is opened at the first sound, never before.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The two backends agree, and the terminal one writes the escapes a
-// terminal needs only when it talks to one.
+// The terminal backend and the scripted one agree on what the programs
+// print, and the terminal one writes the escapes a terminal needs only when
+// it talks to one.
 #include <gtest/gtest.h>
 
 #include <string>

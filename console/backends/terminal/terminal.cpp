@@ -1,8 +1,10 @@
-// The terminal backend: escape sequences, raw key waits, timed pauses and
-// tones, and the terminal put back as it was found at every end.
+// The terminal backend: raw key waits, timed pauses and tones, the screen
+// through escape sequences (backends/escapes/), and the terminal put back
+// as it was found at every end, signals included.
 //
-// The escape sequences (escapes.h) are written only when standard output
-// is a terminal and TERM is not "dumb"; colours also only without NO_COLOR.
+// The escape sequences (core/escapes.h lists them) are written only when
+// standard output is a terminal and TERM is not "dumb"; colours also only
+// without NO_COLOR.
 // Besides them a BEL rings the bell, for a tone where no sound device opens.
 #include <fcntl.h>
 #include <poll.h>
