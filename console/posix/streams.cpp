@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "core/backend.h"
-#include "text/cp1251.h"
 #include "text/transcode.h"
 #include "text/streams.h"
 #include "posix/tty_modes.h"
@@ -45,10 +44,6 @@ bool write_all(const char* data, std::size_t size) {
   }
   return true;
 }
-
-class OutBuffer;
-OutBuffer* g_out = nullptr;
-ssize_t out_write(void*, const char* buffer, size_t size);
 
 bool g_typed = false;  // standard input is a terminal
 
@@ -178,6 +173,8 @@ class OutBuffer : public std::streambuf {
   std::size_t held_ = 0;  // at a terminal, where there is no put area
   char buffer_[1 << 16];
 };
+
+OutBuffer* g_out = nullptr;
 
 ssize_t out_write(void*, const char* buffer, size_t size) {
   g_out->append(buffer, size);
