@@ -42,6 +42,31 @@ struct ConsoleState {
 
 ConsoleState g;
 
+// The multimedia library (sound files, the timer's resolution), loaded at
+// its first use: loading it brings the window system's libraries along,
+// which most programs never need. Only the system's own copy, never one
+// lying beside the program.
+HMODULE winmm() {
+  static HMODULE module = LoadLibraryExA("winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return module;
+}
+BOOL play(LPCSTR sound, DWORD flags) {
+  using Fn = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(winmm(), "PlaySoundA")));
+  return fn != nullptr && fn(sound, nullptr, flags);
+}
+UINT period(const char* name) {
+  using Fn = UINT(WINAPI*)(UINT);
+  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(winmm(), name)));
+  return fn != nullptr ? fn(1) : 1;
+}
+void fine_timer() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  g.fine_timer = period("timeBeginPeriod") == TIMERR_NOERROR;
+}
+
 bool is_console(HANDLE handle, DWORD* mode) { return GetConsoleMode(handle, mode) != 0; }
 
 // The whole screen buffer, `attribute` on every cell; with `blank` the
@@ -75,9 +100,9 @@ void restore_console() {
 
 void at_exit() {
   con::flush_all();
-  if (g.sound_started) PlaySoundA(nullptr, nullptr, 0);  // a sound still playing ends here
+  if (g.sound_started) play(nullptr, 0);  // a sound still playing ends here
   restore_console();
-  if (g.fine_timer) timeEndPeriod(1);
+  if (g.fine_timer) period("timeEndPeriod");
 }
 
 // Ctrl+C, Ctrl+Break, the window closed: the console as found, then the
@@ -126,7 +151,6 @@ void init() {
     g.input_cp = GetConsoleCP();
     SetConsoleCP(1251);
   }
-  g.fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;  // pauses to the millisecond
   std::atexit(at_exit);
   if (g.out_console || g.in_console) SetConsoleCtrlHandler(on_console_event, TRUE);
 }
@@ -180,11 +204,15 @@ void cursor_to(int x, int y) {
   if (g.out_console) SetConsoleCursorPosition(g.out, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
 }
 
-void sleep_ms(unsigned long milliseconds) { pause_for(milliseconds); }
+void sleep_ms(unsigned long milliseconds) {
+  fine_timer();
+  pause_for(milliseconds);
+}
 
 // Beep blocks for the tone; where it cannot sound (no device, a frequency
 // out of its range) the bell rings and the rest of the time is waited.
 void tone(unsigned long frequency, unsigned long milliseconds) {
+  fine_timer();
   tone_then_wait(
       frequency, milliseconds,
       [](unsigned long hz, unsigned long ms) {
@@ -204,13 +232,13 @@ void play_sound(const char* file) {
   std::string found = find_sound_file(file);
   sound::Sound parsed;
   if (!found.empty() && sound::load_wav(found.c_str(), parsed) &&
-      PlaySoundA(found.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT))
+      play(found.c_str(), SND_ASYNC | SND_FILENAME | SND_NODEFAULT))
     return;
-  PlaySoundA(chime_file().data(), nullptr, SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
+  play(chime_file().data(), SND_ASYNC | SND_MEMORY | SND_NODEFAULT);
 }
 
 void end_for_closed_output() {
-  if (g.sound_started) PlaySoundA(nullptr, nullptr, 0);
+  if (g.sound_started) play(nullptr, 0);
   restore_console();
   _exit(0);
 }
