@@ -97,6 +97,8 @@ Snapshot ScreenModel::snapshot() const {
   shot.window_fg = window_fg_;
   shot.window_bg = window_bg_;
   shot.title = title_;
+  shot.cursor_row = row_;
+  shot.cursor_column = column_;
   return shot;
 }
 

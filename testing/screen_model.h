@@ -39,6 +39,7 @@ struct Snapshot {
   std::vector<Row> window;
   std::string window_fg, window_bg;  // #rrggbb set by OSC 10/11; empty: the terminal's own
   std::string title;
+  int cursor_row = 0, cursor_column = 0;  // where the next character goes
 
   // The text of every row since the last clear, blanks at the ends of rows
   // and empty rows at the bottom left out.

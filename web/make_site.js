@@ -60,16 +60,43 @@ function lessonOf(name) {
   };
 }
 
+// The programs by what they teach, in the order of the index.
+const groups = [
+  { en: "Pointers", bg: "Указатели", names: ["addrstep", "tailprint", "genswap"] },
+  { en: "Arrays and strings", bg: "Масиви и низове", names: ["linefind", "deckdeal", "markmean", "scoretop"] },
+  { en: "Records and objects", bg: "Записи и обекти",
+    names: ["staffcard", "pupilcard", "stockitem", "stockitem2", "pairarray"] },
+  { en: "Memory obtained at run time", bg: "Динамична памет",
+    names: ["markbook", "markbook2", "bitladder", "bitladder2", "fifolifo"] },
+  { en: "Containers", bg: "Контейнери", names: ["seqwalk", "seqgrow"] },
+  { en: "Sorting", bg: "Сортиране", names: ["orderlab", "cmpsort"] },
+];
+
+// The Bulgarian descriptions, from the table of docs/README.bg.md.
+function bulgarianDescriptions() {
+  const text = fs.readFileSync(path.join(top, "docs", "README.bg.md"), "utf8");
+  const out = {};
+  for (const m of text.matchAll(/^\| \[`([a-z0-9]+)`\]\([^)]*\) \| (.*) \|$/gm)) out[m[1]] = m[2];
+  return out;
+}
+
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
-function page(title, head, body) {
+// A small icon of its own, so that no browser asks for /favicon.ico.
+const icon =
+  '<link rel="icon" href="data:image/svg+xml,' +
+  encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/><path d="M3 4l4 4-4 4" stroke="#ff0" stroke-width="2" fill="none"/><path d="M8 12h5" stroke="#ff0" stroke-width="2"/></svg>') +
+  '">';
+
+function page(title, head, body, lang = "en") {
   return `<!DOCTYPE html>
-<html lang="bg">
+<html lang="${lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${escape(title)}</title>
+${icon}
 ${head}
 </head>
 <body>
@@ -78,7 +105,6 @@ ${body}
 </html>
 `;
 }
-
 function copy(from, to) {
   fs.mkdirSync(path.dirname(to), { recursive: true });
   fs.copyFileSync(from, to);
@@ -93,21 +119,55 @@ copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js")
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
 
 const programs = programList();
-const rows = programs
-  .map((p) => `<tr><td><a href="${p.name}/">${p.name}</a></td><td>${escape(p.description)}</td></tr>`)
-  .join("\n");
-fs.writeFileSync(
-  path.join(site, "index.html"),
-  page(
-    "Console lessons",
-    '<link rel="stylesheet" href="assets/style.css">',
-    `<h1>Console lessons</h1>
-<p>Each page has a lesson, its sources and the program itself, running in the page.</p>
-<table class="programs">
-${rows}
-</table>`
-  )
-);
+const byName = Object.fromEntries(programs.map((p) => [p.name, p]));
+const grouped = groups.flatMap((g) => g.names);
+for (const p of programs)
+  if (!grouped.includes(p.name)) throw new Error(p.name + " is in no group of the index");
+for (const name of grouped) if (!byName[name]) throw new Error("no program " + name);
+
+// Screenshots of the programs at a terminal, for the index and the pages.
+for (const p of programs)
+  copy(path.join(top, "docs/screenshots", p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+
+function index(lang, descriptions, file, other) {
+  const en = lang === "en";
+  const sections = groups
+    .map((g) => {
+      const items = g.names
+        .map((name) => `<li><a href="${name}/"><img src="screenshots/${name}.png" alt="" width="160" height="92" loading="lazy">
+<span class="name">${name}</span></a> <span class="what">${descriptions(byName[name])}</span></li>`)
+        .join("\n");
+      return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
+    })
+    .join("\n");
+  fs.writeFileSync(
+    path.join(site, file),
+    page(
+      en ? "Console lessons" : "Конзолни уроци",
+      '<link rel="stylesheet" href="assets/style.css">',
+      `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
+<h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
+<p>${en
+        ? "Twenty-one small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
+        : "Двадесет и една малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+${sections}`,
+      lang
+    )
+  );
+}
+const bg = bulgarianDescriptions();
+index("en", (p) => marked.parseInline(escape(p.description)), "index.html", "index.bg.html");
+index("bg", (p) => marked.parseInline(escape(bg[p.name] || p.description)), "index.bg.html", "index.html");
+
+// Links of a lesson to other lessons and to its sources stay in the site.
+function siteLinks(html, p, files) {
+  return html
+    .replace(/src="screenshots\//g, 'src="../screenshots/')
+    .replace(/href="([a-z0-9]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
+    .replace(/href="\.\.\/apps\/[^"]*\/([^"/]+)"/g, (m, file) =>
+      files.includes(file) ? `href="#source-${file}"` : m);
+}
 
 for (const p of programs) {
   const dir = path.join(site, p.name);
@@ -117,9 +177,16 @@ for (const p of programs) {
   for (const f of fs.readdirSync(path.join(top, "apps", p.folder)))
     if (f.endsWith(".wav")) copy(path.join(top, "apps", p.folder, f), path.join(dir, f));
   const lesson = lessonOf(p.name);
-  const sources = sourcesOf(p)
+  const files = sourcesOf(p);
+  // The sources the lesson points to are shown with the program's own.
+  for (const m of lesson.teaches.matchAll(/href="\.\.\/apps\/([^"]+)"/g)) {
+    const file = path.join(top, "apps", m[1]);
+    if (fs.existsSync(file) && !files.some((f) => f.file === path.basename(file)))
+      files.push({ file: path.basename(file), text: fs.readFileSync(file, "utf8") });
+  }
+  const sources = files
     .map(
-      (s, i) => `<details${i === 0 ? " open" : ""}><summary>${escape(s.file)}</summary>
+      (s, i) => `<details id="source-${escape(s.file)}"${i === 0 ? " open" : ""}><summary>${escape(s.file)}</summary>
 <pre class="source"><code class="hljs language-cpp">${hljs.highlight(s.text, { language: "cpp" }).value}</code></pre>
 </details>`
     )
@@ -127,26 +194,49 @@ for (const p of programs) {
   fs.writeFileSync(
     path.join(dir, "index.html"),
     page(
-      p.name + ": " + p.description,
+      p.name + ": " + p.title,
       `<link rel="stylesheet" href="../assets/style.css">
 <link rel="stylesheet" href="../assets/xterm.css">
 <link rel="stylesheet" href="../assets/highlight.css">`,
-      `<nav><a href="../">All programs</a></nav>
+      `<nav><a href="../">All programs</a><a href="../index.bg.html" hreflang="bg">Всички програми</a></nav>
 <h1>${escape(lesson.title)}</h1>
-<section class="teaches">${lesson.teaches}</section>
-<h2>The program</h2>
-<div class="run"><button id="start">Start</button><button id="restart" disabled>Restart</button>
-<span>State: <span id="status"></span></span></div>
+<div class="lesson">
+<section class="program">
+<div class="run"><button id="start">Start</button><button id="restart">Restart</button><button id="stop">Stop</button>
+<span>State: <span id="status" role="status"></span></span></div>
+<p class="keys">Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or
+<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends
+the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).</p>
 <div id="title"></div>
-<div id="terminal"></div>
-<h2>Sources</h2>
-${sources}
+<div class="screen"><div id="terminal"></div></div>
+<section class="teaches">${siteLinks(lesson.teaches, p, files.map((f) => f.file))}</section>
 <h2>A sample session</h2>
 <pre class="sample">${escape(lesson.sample)}</pre>
+</section>
+<section class="sources">
+<h2>Sources</h2>
+${sources}
+</section>
+</div>
 <script src="../assets/xterm.js"></script>
 <script src="${p.name}.js"></script>
 <script src="../assets/lesson.js"></script>`
     )
   );
+}
+
+// Every page refers only to files of the site.
+for (const file of walk(site).filter((f) => f.endsWith(".html"))) {
+  const html = fs.readFileSync(file, "utf8");
+  for (const m of html.matchAll(/(?:href|src)="([^"#:]+)(?:#[^"]*)?"/g)) {
+    let target = path.resolve(path.dirname(file), decodeURI(m[1]));
+    if (fs.existsSync(target) && fs.statSync(target).isDirectory()) target = path.join(target, "index.html");
+    if (!fs.existsSync(target)) throw new Error(path.relative(site, file) + " refers to " + m[1] + ", not in the site");
+  }
+}
+
+function walk(dir) {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]);
 }
 console.log("site: " + programs.length + " programs in " + site);

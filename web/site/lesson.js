@@ -1,14 +1,289 @@
-// The live terminal of a lesson page: starts the program's WebAssembly
-// module (startProgram, from NAME.js) and gives it its console: output to
-// the terminal, typed lines with the editing of a terminal, single keys,
-// tones and sound files through Web Audio.
+// The console of a lesson program in the page, in two parts.
+//
+// LessonConsole.create(term, events): the console a program meets at a
+// terminal, over an xterm.js terminal, for any kind of program that reads
+// and writes bytes:
+//   write(bytes)      UTF-8 output to the terminal
+//   read(size)        a promise of the next typed bytes (up to size; none:
+//                     the input ended, for this read), with the line editing
+//                     of a Linux terminal
+//   key()             a promise of the next key's first byte, not echoed
+//   stop()            what Ctrl+C does: ^C, the colours back, the end
+//   reset()           a fresh console for the next run
+// events: state(text) whenever the waiting changes; interrupted() after a
+// Ctrl+C (or stop()) ended the program.
+// LessonConsole.sound(): tone(hz, ms) and play(name) through Web Audio.
+//
+// The lesson page itself (the part at the end) starts the program's
+// WebAssembly module (startProgram, from NAME.js) with them.
 (function () {
   "use strict";
+
+  const encoder = new TextEncoder();
+  const CTRL_C = "\x03", CTRL_D = "\x04", CTRL_U = "\x15", CTRL_W = "\x17", CTRL_Z = "\x1a";
+
+  // The first key of `data`: an escape sequence whole, or one character.
+  function firstKey(data) {
+    if (data[0] !== "\x1b" || data.length === 1) return Array.from(data)[0];
+    const m = /^\x1b(\[[0-?]*[ -/]*[@-~]|O.|.)/s.exec(data);
+    return m ? m[0] : data;
+  }
+
+  function create(term, events) {
+    let keys = ""; // typed and not yet taken
+    let line = []; // the line being typed, one character each
+    let lineColumn = 0; // where its first character was echoed
+    let typed = new Uint8Array(0); // a finished line not yet read by the program
+    let reader = null; // takes the next finished line (bytes; empty at the end)
+    let keyTaker = null; // takes the next key
+    let afterEnd = false; // the input was just ended: an Enter next belongs to that
+    let ended = false;
+
+    const state = (text) => events.state && events.state(text);
+
+    // What the terminal echoes for a character of the line: control
+    // characters as ^X, a Tab as it stands.
+    const shown = (c) => (c < " " && c !== "\t") || c === "\x7f"
+      ? "^" + String.fromCharCode(c.charCodeAt(0) ^ 0x40) : c;
+
+    // The column where the Tab at `at` began: the line's own column and
+    // the widths of what comes before it.
+    function columnBefore(at) {
+      let column = lineColumn;
+      for (let i = 0; i < at; i++) {
+        const c = line[i];
+        if (c === "\t") column += 8 - (column % 8);
+        else column += shown(c).length === 2 ? 2 : 1;
+      }
+      return column;
+    }
+
+    function eraseOne() {
+      if (line.length === 0) return;
+      const c = line.pop();
+      if (c === "\t") {
+        const from = columnBefore(line.length);
+        const to = columnBefore(line.length) + 8 - (from % 8);
+        term.write("\b".repeat(to - from));
+      } else if (shown(c).length === 2) {
+        term.write("\b\b  \b\b");
+      } else {
+        term.write("\b \b");
+      }
+    }
+
+    // Hands `text` to the program's read. An Enter alone right after the
+    // input ended belongs to that end and is no line.
+    function finish(text) {
+      line = [];
+      if (afterEnd) {
+        afterEnd = false;
+        if (text === "\n") return;
+      }
+      const take = reader;
+      reader = null;
+      take(encoder.encode(text));
+    }
+
+    // The input ends for this read: Ctrl+Z or Ctrl+D on an empty line.
+    function endInput() {
+      line = [];
+      afterEnd = true;
+      const take = reader;
+      reader = null;
+      take(new Uint8Array(0));
+    }
+
+    // Lines are edited as a Linux terminal's line discipline does (with
+    // Ctrl+Z as a line end of its own, as the terminal backend sets it):
+    // echo, Backspace (a whole letter; over a Tab back to where it began),
+    // Ctrl+U, Ctrl+W, Enter; Ctrl+Z (echoed ^Z) or Ctrl+D (not echoed)
+    // end the input on an empty line and hand a typed one over without a
+    // line end.
+    function edit(key) {
+      if (key === "\r" || key === "\n") {
+        term.write("\r\n");
+        finish(line.join("") + "\n");
+      } else if (key === "\x7f" || key === "\b") {
+        eraseOne();
+      } else if (key === CTRL_U) {
+        while (line.length > 0) eraseOne();
+      } else if (key === CTRL_W) {
+        while (line.length > 0 && /\s/.test(line[line.length - 1])) eraseOne();
+        while (line.length > 0 && !/\s/.test(line[line.length - 1])) eraseOne();
+      } else if (key === CTRL_Z || key === CTRL_D) {
+        if (key === CTRL_Z) term.write("^Z");
+        if (line.length === 0) endInput();
+        else finish(line.join(""));
+      } else {
+        if (line.length === 0) lineColumn = term.buffer.active.cursorX;
+        for (const c of key) {
+          line.push(c);
+          term.write(shown(c));
+        }
+      }
+    }
+
+    function pump() {
+      while (keys.length > 0 && !ended) {
+        if (keyTaker) {
+          let key = firstKey(keys);
+          keys = keys.slice(key.length);
+          if (key === "\r") key = "\n"; // as the terminal gives Enter
+          if (afterEnd) {
+            afterEnd = false;
+            if (key === "\n") continue;
+          }
+          const take = keyTaker;
+          keyTaker = null;
+          take(key);
+        } else if (reader) {
+          const key = firstKey(keys);
+          keys = keys.slice(key.length);
+          edit(key);
+        } else {
+          break;
+        }
+      }
+      if (ended) return;
+      if (reader) state("waiting for a line");
+      else if (keyTaker) state("waiting for a key");
+    }
+
+    // Ctrl+C: echoed where the terminal echoes (everywhere but at a key
+    // wait), then the program ends and the terminal gets its own colours
+    // back, as the terminal backend gives them back at a signal.
+    function stop() {
+      if (ended) return;
+      if (!keyTaker) term.write("^C");
+      term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
+      ended = true;
+      reader = keyTaker = null;
+      keys = "";
+      if (events.interrupted) events.interrupted();
+    }
+
+    function type(data) {
+      if (ended) return;
+      const at = data.indexOf(CTRL_C);
+      if (at >= 0) {
+        keys += data.slice(0, at);
+        pump();
+        stop();
+        return;
+      }
+      keys += data;
+      pump();
+    }
+
+    function read(size) {
+      const give = () => {
+        const part = typed.subarray(0, size);
+        typed = typed.subarray(part.length);
+        if (!ended) state("running");
+        return part;
+      };
+      if (typed.length > 0) return Promise.resolve(give());
+      return new Promise((resolve) => {
+        reader = (bytes) => {
+          typed = bytes;
+          resolve(give());
+        };
+        pump();
+      });
+    }
+
+    function key() {
+      return new Promise((resolve) => {
+        keyTaker = (k) => {
+          state("running");
+          resolve(encoder.encode(k)[0] || 0);
+        };
+        pump();
+      });
+    }
+
+    function reset() {
+      keys = "";
+      line = [];
+      typed = new Uint8Array(0);
+      reader = keyTaker = null;
+      afterEnd = ended = false;
+    }
+
+    return {
+      write: (bytes) => term.write(bytes),
+      read, key, stop, reset, type,
+      keysLeft: () => keys.length,
+      waiting: () => (reader ? "line" : keyTaker ? "key" : ""),
+    };
+  }
+
+  // Tones and sound files through Web Audio, once a gesture allowed it.
+  function sound() {
+    let audio = null;
+    function resume() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!audio && Context) audio = new Context();
+      if (audio) audio.resume();
+    }
+    function tone(frequency, milliseconds) {
+      if (audio && frequency > 0 && milliseconds > 0) {
+        const oscillator = audio.createOscillator();
+        const gain = audio.createGain();
+        oscillator.type = "sine";
+        oscillator.frequency.value = Math.min(frequency, audio.sampleRate / 2);
+        gain.gain.value = 0.2;
+        oscillator.connect(gain).connect(audio.destination);
+        const at = audio.currentTime;
+        oscillator.start(at);
+        oscillator.stop(at + milliseconds / 1000);
+      }
+      return new Promise((resolve) => setTimeout(resolve, milliseconds));
+    }
+    // The sound file from the lesson's folder; the default chime where it
+    // is missing or unreadable.
+    function play(name) {
+      if (!audio) return;
+      const chime = () => {
+        tone(880, 120);
+        setTimeout(() => tone(660, 180), 130);
+      };
+      fetch(name)
+        .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
+        .then((data) => audio.decodeAudioData(data))
+        .then((buffer) => {
+          const source = audio.createBufferSource();
+          source.buffer = buffer;
+          source.connect(audio.destination);
+          source.start();
+        })
+        .catch(chime);
+    }
+    return { resume, tone, play };
+  }
+
+  // The classic console palette, in ANSI order (red and blue swapped).
+  const theme = {
+    background: "#000000", foreground: "#c0c0c0", cursor: "#c0c0c0", cursorAccent: "#000000",
+    black: "#000000", red: "#800000", green: "#008000", yellow: "#808000",
+    blue: "#000080", magenta: "#800080", cyan: "#008080", white: "#c0c0c0",
+    brightBlack: "#808080", brightRed: "#ff0000", brightGreen: "#00ff00",
+    brightYellow: "#ffff00", brightBlue: "#0000ff", brightMagenta: "#ff00ff",
+    brightCyan: "#00ffff", brightWhite: "#ffffff",
+  };
+
+  window.LessonConsole = { create, sound, theme };
+
+  // The lesson page.
   const screen = document.getElementById("terminal");
+  if (!screen) return;
   const titleLine = document.getElementById("title");
   const status = document.getElementById("status");
   const startButton = document.getElementById("start");
   const restartButton = document.getElementById("restart");
+  const stopButton = document.getElementById("stop");
+  const pageTitle = document.title;
 
   const term = new Terminal({
     cols: 80,
@@ -17,186 +292,129 @@
     cursorBlink: true,
     fontFamily: "DejaVu Sans Mono, Consolas, monospace",
     fontSize: 15,
-    // The classic console palette, in ANSI order (red and blue swapped).
-    theme: {
-      background: "#000000", foreground: "#c0c0c0", cursor: "#c0c0c0",
-      black: "#000000", red: "#800000", green: "#008000", yellow: "#808000",
-      blue: "#000080", magenta: "#800080", cyan: "#008080", white: "#c0c0c0",
-      brightBlack: "#808080", brightRed: "#ff0000", brightGreen: "#00ff00",
-      brightYellow: "#ffff00", brightBlue: "#0000ff", brightMagenta: "#ff00ff",
-      brightCyan: "#00ffff", brightWhite: "#ffffff",
-    },
+    theme: Object.assign({}, theme),
   });
   term.open(screen);
-  term.onTitleChange((text) => {
-    titleLine.textContent = text;
-  });
 
-  const encoder = new TextEncoder();
-  let run = 0; // bumped by each start: callbacks of an older run do nothing
-  let keys = []; // keys typed and not yet taken, one string each
-  let line = ""; // the line being typed
-  let typed = new Uint8Array(0); // a finished line not yet read by the program
-  let reader = null; // takes the next finished line (bytes; empty at the end)
-  let keyTaker = null; // takes the next key
-  let audio = null;
+  // The window's title, above the terminal and in the browser's tab; the
+  // page's own once the program has ended, as a terminal gets its own back.
+  function showTitle(text) {
+    titleLine.textContent = text;
+    document.title = text || pageTitle;
+  }
+  term.onTitleChange(showTitle);
+
+  // The window's colours (OSC 10 and 11, reset by 110 and 111) become the
+  // terminal's own, the cursor's included: it takes the window's text
+  // colour, as a terminal's cursor does.
+  const windowColours = { foreground: null, background: null };
+  function recolour() {
+    const fg = windowColours.foreground || theme.foreground;
+    const bg = windowColours.background || theme.background;
+    term.options.theme = Object.assign({}, theme, { foreground: fg, background: bg, cursor: fg, cursorAccent: bg });
+  }
+  const colourHandler = (which, reset) => (data) => {
+    if (reset) windowColours[which] = null;
+    else if (/^#[0-9a-fA-F]{6}$/.test(data)) windowColours[which] = data;
+    else return false; // a query or a form the terminal itself knows
+    recolour();
+    return true;
+  };
+  term.parser.registerOscHandler(10, colourHandler("foreground", false));
+  term.parser.registerOscHandler(11, colourHandler("background", false));
+  term.parser.registerOscHandler(110, colourHandler("foreground", true));
+  term.parser.registerOscHandler(111, colourHandler("background", true));
+
+  // 80 columns whatever the width: the font follows the terminal's box.
+  function fit() {
+    const box = screen.parentElement.clientWidth;
+    const core = term._core;
+    const cell = core && core._renderService && core._renderService.dimensions.css.cell.width;
+    if (!box || !cell) return;
+    const size = Math.max(5, Math.min(15, (term.options.fontSize * box) / (cell * 80 + 2)));
+    if (Math.abs(size - term.options.fontSize) > 0.05) term.options.fontSize = Math.floor(size * 10) / 10;
+  }
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(screen.parentElement);
+  fit();
+
+  // Ctrl+C copies when text is selected, as terminals in a page do; without
+  // a selection it goes to the program as at a terminal.
+  term.attachCustomKeyEventHandler((e) =>
+    !(e.type === "keydown" && e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection()));
+
+  const audio = sound();
+  let run = 0; // bumped by each start and each stop: an older run's calls do nothing
+  let state = "not started";
 
   function setStatus(text) {
+    state = text;
     status.textContent = text;
     lesson.state = text;
   }
 
-  // Lines are edited here, as a terminal's line discipline does: echo,
-  // Backspace, Enter; Ctrl+D or Ctrl+Z ends the input (on an empty line; on
-  // a typed one it hands the text over without a line end).
-  function edit(key) {
-    if (key === "\r" || key === "\n") {
-      term.write("\r\n");
-      finish(line + "\n");
-    } else if (key === "\x7f" || key === "\b") {
-      if (line.length > 0) {
-        const chars = Array.from(line);
-        chars.pop();
-        line = chars.join("");
-        term.write("\b \b");
-      }
-    } else if (key === "\x04" || key === "\x1a") {
-      finish(line);
-    } else if (key >= " " || key === "\t") {
-      line += key;
-      term.write(key);
-    }
-  }
-
-  function finish(text) {
-    line = "";
-    const take = reader;
-    reader = null;
-    take(encoder.encode(text));
-  }
-
-  function pump() {
-    while (keys.length > 0) {
-      if (keyTaker) {
-        const take = keyTaker;
-        keyTaker = null;
-        take(keys.shift());
-      } else if (reader) {
-        const key = keys.shift();
-        if (key.startsWith("\x1b")) continue; // arrows and the like: not line editing
-        const chars = Array.from(key);
-        if (chars.length > 1) keys.unshift(chars.slice(1).join("")); // pasted text
-        edit(chars[0]);
-      } else {
-        break;
-      }
-    }
-    if (reader) setStatus("waiting for a line");
-    else if (keyTaker) setStatus("waiting for a key");
-  }
-
-  term.onData((data) => {
-    keys.push(data);
-    pump();
+  const con = create(term, {
+    state: setStatus,
+    interrupted: () => {
+      ++run;
+      setStatus("ended by Ctrl+C");
+      showTitle("");
+      buttons(false);
+    },
   });
+  term.onData((data) => con.type(data));
 
-  function tone(frequency, milliseconds) {
-    if (audio && frequency > 0 && milliseconds > 0) {
-      const oscillator = audio.createOscillator();
-      const gain = audio.createGain();
-      oscillator.type = "sine";
-      oscillator.frequency.value = Math.min(frequency, audio.sampleRate / 2);
-      gain.gain.value = 0.2;
-      oscillator.connect(gain).connect(audio.destination);
-      const at = audio.currentTime;
-      oscillator.start(at);
-      oscillator.stop(at + milliseconds / 1000);
-    }
-    return new Promise((resolve) => setTimeout(resolve, milliseconds));
-  }
-
-  // The sound file from the lesson's folder; the default chime where it is
-  // missing or unreadable.
-  function sound(name) {
-    if (!audio) return;
-    const chime = () => {
-      tone(880, 120);
-      setTimeout(() => tone(660, 180), 130);
-    };
-    fetch(name)
-      .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
-      .then((data) => audio.decodeAudioData(data))
-      .then((buffer) => {
-        const source = audio.createBufferSource();
-        source.buffer = buffer;
-        source.connect(audio.destination);
-        source.start();
-      })
-      .catch(chime);
+  function buttons(running) {
+    startButton.disabled = running;
+    stopButton.disabled = !running;
+    restartButton.disabled = state === "not started";
   }
 
   function start() {
-    // The click is the gesture that lets the page make sound.
-    if (!audio && (window.AudioContext || window.webkitAudioContext)) {
-      audio = new (window.AudioContext || window.webkitAudioContext)();
-    }
-    if (audio) audio.resume();
+    audio.resume(); // the click is the gesture that lets the page make sound
     const mine = ++run;
-    const live = (f) => (...args) => (mine === run ? f(...args) : new Promise(() => {}));
-    keys = [];
-    line = "";
-    typed = new Uint8Array(0);
-    reader = null;
-    keyTaker = null;
+    const never = new Promise(() => {});
+    // A call of an older run does nothing and never returns to it.
+    const live = (f) => (...args) =>
+      mine !== run ? never : Promise.resolve(f(...args)).then((v) => (mine === run ? v : never));
+    con.reset();
     term.reset();
-    titleLine.textContent = "";
-    startButton.disabled = true;
-    restartButton.disabled = false;
+    windowColours.foreground = windowColours.background = null;
+    recolour();
+    showTitle("");
     setStatus("running");
+    buttons(true);
     term.focus();
     startProgram({
-      conWrite: live((bytes) => term.write(bytes)),
-      conRead: live((size) => {
-        const give = () => {
-          const part = typed.subarray(0, size);
-          typed = typed.subarray(part.length);
-          setStatus("running");
-          return part;
-        };
-        if (typed.length > 0) return Promise.resolve(give());
-        return new Promise((resolve) => {
-          reader = (bytes) => {
-            typed = bytes;
-            resolve(give());
-          };
-          pump();
-        });
-      }),
-      conKey: live(
-        () =>
-          new Promise((resolve) => {
-            keyTaker = (key) => {
-              setStatus("running");
-              resolve(encoder.encode(key)[0] || 0);
-            };
-            pump();
-          })
-      ),
-      conTone: live(tone),
+      conWrite: (bytes) => {
+        if (mine === run) con.write(bytes);
+      },
+      conRead: live(con.read),
+      conKey: live(con.key),
+      conTone: live(audio.tone),
       conSleep: live((milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds))),
-      conSound: live(sound),
-      onExit: live((code) => {
+      conSound: (name) => {
+        if (mine === run) audio.play(name);
+      },
+      onExit: (code) => {
+        if (mine !== run) return;
+        ++run;
         setStatus("ended (" + code + ")");
-        startButton.disabled = false;
-      }),
+        showTitle("");
+        buttons(false);
+      },
       print: () => {},
       printErr: (text) => console.warn(text),
     });
   }
 
-  const lesson = { state: "not started", term: term, start: start, keysLeft: () => keys.length };
+  const lesson = { state, term, start, keysLeft: () => con.keysLeft() };
   window.lesson = lesson;
   startButton.addEventListener("click", start);
   restartButton.addEventListener("click", start);
+  stopButton.addEventListener("click", () => {
+    con.stop();
+    term.focus();
+  });
   setStatus("not started");
+  buttons(false);
 })();

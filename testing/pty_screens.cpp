@@ -1,0 +1,238 @@
+// A program run in a pseudo-terminal with keys typed at its waits, and the
+// terminal's screen written down at every wait and at the end, as JSON, so
+// that another console (the lesson page) can be compared with it cell by
+// cell.
+//
+//   pty_screens [--dir DIR] [--columns N] [--rows N] [--time-limit S] PROGRAM < KEYS
+//
+// KEYS holds one line per wait: the bytes typed there, in hexadecimal
+// ("0d" is Enter, "1a0d" Ctrl+Z and Enter). A wait is the program asleep in
+// a read of its standard input (or a poll on it) with nothing typed left
+// unread. Once the lines have run out, a program that still waits is ended
+// and the run counts as stuck.
+//
+// The output: {"screens": [SCREEN...], "status": N, "signal": N, "stuck": B}
+// with SCREEN = {"at": "line"|"key"|"end", "title", "windowFg", "windowBg",
+// "cursor": [row, column], "rows": [text...], "colours": [[[count, fg, bg,
+// bold]...]...]}, rows and colours of the window only; colours -1 for the
+// window's own, 0-15 the ANSI colours in SGR order.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alsa_config.h"
+#include "pty_session.h"
+#include "screen_model.h"
+
+namespace {
+
+namespace ts = testing_support;
+
+double now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Asleep in read(0, ...) or in a poll of descriptor 0 alone. A process
+// preempted just after its read still reports the call, but runs (R).
+bool asleep_on_input(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::string stat = slurp(proc + "/stat");
+  std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
+    return false;
+  std::istringstream call(slurp(proc + "/syscall"));
+  std::string number, first, second;
+  call >> number >> first >> second;
+  if (number == std::to_string(SYS_read)) return first == "0x0";
+  if (number != std::to_string(SYS_poll) && number != std::to_string(SYS_ppoll)) return false;
+  if (second != "0x1") return false;
+  pollfd watched{};
+  iovec local{&watched, sizeof watched};
+  iovec remote{reinterpret_cast<void*>(std::stoull(first, nullptr, 16)), sizeof watched};
+  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
+    return false;
+  return watched.fd == 0 && (watched.events & POLLIN) != 0;
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_screen(const ts::Snapshot& shot, const char* at) {
+  std::ostringstream out;
+  out << "{\"at\":\"" << at << "\",\"title\":" << json_string(shot.title)
+      << ",\"windowFg\":" << json_string(shot.window_fg)
+      << ",\"windowBg\":" << json_string(shot.window_bg) << ",\"cursor\":[" << shot.cursor_row
+      << "," << shot.cursor_column << "],\"rows\":[";
+  for (std::size_t r = 0; r < shot.window.size(); ++r) {
+    std::string text;
+    for (const ts::Cell& cell : shot.window[r]) text += cell.glyph;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << (r ? "," : "") << json_string(text);
+  }
+  out << "],\"colours\":[";
+  for (std::size_t r = 0; r < shot.window.size(); ++r) {
+    out << (r ? "," : "") << "[";
+    const ts::Row& row = shot.window[r];
+    for (std::size_t c = 0; c < row.size();) {
+      std::size_t end = c;
+      while (end < row.size() && row[end].fg == row[c].fg && row[end].bg == row[c].bg &&
+             row[end].bold == row[c].bold)
+        ++end;
+      out << (c ? "," : "") << "[" << end - c << "," << row[c].fg << "," << row[c].bg << ","
+          << (row[c].bold ? 1 : 0) << "]";
+      c = end;
+    }
+    out << "]";
+  }
+  out << "]}";
+  return out.str();
+}
+
+std::string unhex(const std::string& line) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory, program;
+  int columns = 80, rows = 25;
+  double time_limit = 120;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--dir" && i + 1 < argc) directory = argv[++i];
+    else if (a == "--columns" && i + 1 < argc) columns = std::atoi(argv[++i]);
+    else if (a == "--rows" && i + 1 < argc) rows = std::atoi(argv[++i]);
+    else if (a == "--time-limit" && i + 1 < argc) time_limit = std::atof(argv[++i]);
+    else program = a;
+  }
+  if (program.empty()) {
+    std::cerr << "usage: pty_screens [--dir DIR] [--columns N] [--rows N] PROGRAM < KEYS\n";
+    return 2;
+  }
+  if (char* full = realpath(program.c_str(), nullptr)) {  // it starts in DIR
+    program = full;
+    std::free(full);
+  }
+  std::vector<std::string> steps;
+  for (std::string line; std::getline(std::cin, line);) steps.push_back(unhex(line));
+
+  char alsa[] = "/tmp/pty-screens-alsa-XXXXXX";
+  int alsa_fd = mkstemp(alsa);
+  if (alsa_fd < 0 || write(alsa_fd, ts::kAlsaNoDevice, std::char_traits<char>::length(
+                                                       ts::kAlsaNoDevice)) < 0)
+    return 2;
+  close(alsa_fd);
+
+  ts::PtySession session;
+  if (!session.start(program, {std::string("ALSA_CONFIG_PATH=") + alsa, "ASAN_OPTIONS=detect_leaks=0"},
+                     directory, columns, rows)) {
+    unlink(alsa);
+    return 2;
+  }
+  ts::ScreenModel screen(columns, rows);
+  std::size_t fed = 0;
+  double last_output = now();
+  auto take_in = [&](double seconds) {
+    session.wait_for(std::string("\0\0never", 7), seconds);
+    if (session.output().size() > fed) {
+      screen.feed(session.output().substr(fed));
+      fed = session.output().size();
+      last_output = now();
+    }
+  };
+  // The terminal's own end, for how much typed text is still unread, once
+  // the program has it as its standard input.
+  int tty = -1;
+  auto open_tty = [&]() {
+    const std::string fd0 = "/proc/" + std::to_string(session.pid()) + "/fd/0";
+    char target[64] = {};
+    if (readlink(fd0.c_str(), target, sizeof target - 1) > 0 &&
+        std::string(target).rfind("/dev/pts/", 0) == 0)
+      tty = open(fd0.c_str(), O_RDWR | O_NOCTTY);
+  };
+
+  std::vector<std::string> screens;
+  std::size_t next = 0;
+  bool stuck = false;
+  const double deadline = now() + time_limit;
+  int status = -1, signal_number = 0;
+  for (;;) {
+    take_in(0.005);
+    status = session.wait_exit(0, &signal_number);
+    if (status >= 0 || signal_number != 0) break;
+    if (now() > deadline) {
+      stuck = true;
+      break;
+    }
+    int unread = 0;
+    if (tty < 0) open_tty();
+    if (tty < 0 || ioctl(tty, FIONREAD, &unread) != 0 || unread > 0) continue;
+    if (!asleep_on_input(session.pid()) || now() - last_output < 0.05) continue;
+    take_in(0.01);
+    if (!asleep_on_input(session.pid()) || now() - last_output < 0.05) continue;
+    bool line = (session.modes().c_lflag & ICANON) != 0;
+    screens.push_back(json_screen(screen.snapshot(), line ? "line" : "key"));
+    if (next == steps.size()) {
+      stuck = true;
+      break;
+    }
+    session.send(steps[next++]);
+    // Until the program has taken the keys it may still seem to wait.
+    for (int i = 0; i < 400 && ioctl(tty, FIONREAD, &unread) == 0 && unread > 0; ++i) take_in(0.005);
+    take_in(0.02);
+  }
+  if (stuck) session.kill_with(SIGKILL);
+  status = session.wait_exit(5, &signal_number);
+  take_in(0.05);
+  screens.push_back(json_screen(screen.snapshot(), "end"));
+  if (tty >= 0) close(tty);
+  unlink(alsa);
+
+  std::cout << "{\"screens\":[";
+  for (std::size_t i = 0; i < screens.size(); ++i) std::cout << (i ? ",\n" : "\n") << screens[i];
+  std::cout << "],\n\"status\":" << status << ",\"signal\":" << signal_number
+            << ",\"stuck\":" << (stuck ? "true" : "false") << ",\"keysLeft\":"
+            << steps.size() - next << "}\n";
+  return 0;
+}
