@@ -5,11 +5,14 @@
 //
 //   pty_screens [--dir DIR] [--columns N] [--rows N] [--time-limit S] PROGRAM < KEYS
 //
-// KEYS holds one line per wait: the bytes typed there, in hexadecimal
-// ("0d" is Enter, "1a0d" Ctrl+Z and Enter). A wait is the program asleep in
-// a read of its standard input (or a poll on it) with nothing typed left
-// unread. Once the lines have run out, a program that still waits is ended
-// and the run counts as stuck.
+// KEYS holds what is typed at the waits, one line each: "L" and the bytes
+// typed at the next line prompt, or "K" and those typed at the next key
+// wait, in hexadecimal ("L 610d" is a and Enter, "L 1a0d" Ctrl+Z and Enter,
+// "K 1b5b41" the up arrow). A wait is the program asleep in a read of its
+// standard input (or a poll on it) with nothing typed left unread; it is a
+// key wait when the terminal's line editing is off. Once the lines for a
+// kind of wait have run out, Ctrl+D is typed at a line prompt and Enter at
+// a key wait; after 300 waits the program is ended and counts as stuck.
 //
 // The output: {"screens": [SCREEN...], "status": N, "signal": N, "stuck": B}
 // with SCREEN = {"at": "line"|"key"|"end", "title", "windowFg", "windowBg",
@@ -125,6 +128,26 @@ std::string json_screen(const ts::Snapshot& shot, const char* at) {
   return out.str();
 }
 
+// The keys of `bytes`, one at a time as a learner types them: an escape
+// sequence whole, a UTF-8 letter whole.
+std::vector<std::string> split_keys(const std::string& bytes) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t end = i + 1;
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x1b && end < bytes.size() && (bytes[end] == '[' || bytes[end] == 'O')) {
+      ++end;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e && bytes[end - 1] != 0x1b)) ++end;
+      if (end < bytes.size()) ++end;
+    } else if (c >= 0xc0) {
+      while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xc0) == 0x80) ++end;
+    }
+    keys.push_back(bytes.substr(i, end - i));
+    i = end;
+  }
+  return keys;
+}
+
 std::string unhex(const std::string& line) {
   std::string bytes;
   for (std::size_t i = 0; i + 1 < line.size(); i += 2)
@@ -154,8 +177,11 @@ int main(int argc, char** argv) {
     program = full;
     std::free(full);
   }
-  std::vector<std::string> steps;
-  for (std::string line; std::getline(std::cin, line);) steps.push_back(unhex(line));
+  std::vector<std::string> lines, keys;
+  for (std::string line; std::getline(std::cin, line);) {
+    if (line.size() < 2) continue;
+    (line[0] == 'K' ? keys : lines).push_back(unhex(line.substr(2)));
+  }
 
   char alsa[] = "/tmp/pty-screens-alsa-XXXXXX";
   int alsa_fd = mkstemp(alsa);
@@ -174,7 +200,7 @@ int main(int argc, char** argv) {
   std::size_t fed = 0;
   double last_output = now();
   auto take_in = [&](double seconds) {
-    session.wait_for(std::string("\0\0never", 7), seconds);
+    session.wait_for(std::string("\0\0never", 7), seconds);  // reads for that long
     if (session.output().size() > fed) {
       screen.feed(session.output().substr(fed));
       fed = session.output().size();
@@ -193,7 +219,7 @@ int main(int argc, char** argv) {
   };
 
   std::vector<std::string> screens;
-  std::size_t next = 0;
+  std::size_t next_line = 0, next_key = 0;
   bool stuck = false;
   const double deadline = now() + time_limit;
   int status = -1, signal_number = 0;
@@ -213,14 +239,26 @@ int main(int argc, char** argv) {
     if (!asleep_on_input(session.pid()) || now() - last_output < 0.05) continue;
     bool line = (session.modes().c_lflag & ICANON) != 0;
     screens.push_back(json_screen(screen.snapshot(), line ? "line" : "key"));
-    if (next == steps.size()) {
+    if (screens.size() > 300) {
       stuck = true;
       break;
     }
-    session.send(steps[next++]);
-    // Until the program has taken the keys it may still seem to wait.
-    for (int i = 0; i < 400 && ioctl(tty, FIONREAD, &unread) == 0 && unread > 0; ++i) take_in(0.005);
-    take_in(0.02);
+    std::string step;
+    if (line) step = next_line < lines.size() ? lines[next_line++] : "\x04";
+    else step = next_key < keys.size() ? keys[next_key++] : "\r";
+    // Each key once the program has done with the one before: taken it
+    // and come to a wait (or its end) again, or gone on for a while.
+    for (const std::string& key : split_keys(step)) {
+      session.send(key);
+      const double until = now() + 2;
+      while (now() < until) {
+        take_in(0.005);
+        if (session.wait_exit(0) >= 0) break;
+        if (ioctl(tty, FIONREAD, &unread) == 0 && unread == 0 && asleep_on_input(session.pid()) &&
+            now() - last_output > 0.03)
+          break;
+      }
+    }
   }
   if (stuck) session.kill_with(SIGKILL);
   status = session.wait_exit(5, &signal_number);
@@ -232,7 +270,7 @@ int main(int argc, char** argv) {
   std::cout << "{\"screens\":[";
   for (std::size_t i = 0; i < screens.size(); ++i) std::cout << (i ? ",\n" : "\n") << screens[i];
   std::cout << "],\n\"status\":" << status << ",\"signal\":" << signal_number
-            << ",\"stuck\":" << (stuck ? "true" : "false") << ",\"keysLeft\":"
-            << steps.size() - next << "}\n";
+            << ",\"stuck\":" << (stuck ? "true" : "false") << ",\"unused\":"
+            << lines.size() - next_line + keys.size() - next_key << "}\n";
   return 0;
 }

@@ -30,14 +30,17 @@
   }
 
   function create(term, events) {
-    let keys = ""; // typed and not yet taken
+    let raw = ""; // keys typed at a key wait and not yet taken
     let line = []; // the line being typed, one character each
     let lineColumn = 0; // where its first character was echoed
-    let typed = new Uint8Array(0); // a finished line not yet read by the program
+    let lines = []; // finished lines not yet read: text, or null for an end
+    let typed = new Uint8Array(0); // the rest of a line the program has begun to read
     let reader = null; // takes the next finished line (bytes; empty at the end)
     let keyTaker = null; // takes the next key
-    let afterEnd = false; // the input was just ended: an Enter next belongs to that
+    let afterEnd = false; // the last read met an end: an Enter next belongs to it
     let ended = false;
+    let waits = 0; // waits begun: reads and key waits that found nothing typed
+    let counted = false; // this wait is counted
 
     const state = (text) => events.state && events.state(text);
 
@@ -46,8 +49,8 @@
     const shown = (c) => (c < " " && c !== "\t") || c === "\x7f"
       ? "^" + String.fromCharCode(c.charCodeAt(0) ^ 0x40) : c;
 
-    // The column where the Tab at `at` began: the line's own column and
-    // the widths of what comes before it.
+    // The column where the character at `at` begins: the line's own column
+    // and the widths of what comes before it.
     function columnBefore(at) {
       let column = lineColumn;
       for (let i = 0; i < at; i++) {
@@ -63,8 +66,7 @@
       const c = line.pop();
       if (c === "\t") {
         const from = columnBefore(line.length);
-        const to = columnBefore(line.length) + 8 - (from % 8);
-        term.write("\b".repeat(to - from));
+        term.write("\b".repeat(8 - (from % 8)));
       } else if (shown(c).length === 2) {
         term.write("\b\b  \b\b");
       } else {
@@ -72,34 +74,17 @@
       }
     }
 
-    // Hands `text` to the program's read. An Enter alone right after the
-    // input ended belongs to that end and is no line.
     function finish(text) {
       line = [];
-      if (afterEnd) {
-        afterEnd = false;
-        if (text === "\n") return;
-      }
-      const take = reader;
-      reader = null;
-      take(encoder.encode(text));
+      lines.push(text);
     }
 
-    // The input ends for this read: Ctrl+Z or Ctrl+D on an empty line.
-    function endInput() {
-      line = [];
-      afterEnd = true;
-      const take = reader;
-      reader = null;
-      take(new Uint8Array(0));
-    }
-
-    // Lines are edited as a Linux terminal's line discipline does (with
-    // Ctrl+Z as a line end of its own, as the terminal backend sets it):
-    // echo, Backspace (a whole letter; over a Tab back to where it began),
-    // Ctrl+U, Ctrl+W, Enter; Ctrl+Z (echoed ^Z) or Ctrl+D (not echoed)
-    // end the input on an empty line and hand a typed one over without a
-    // line end.
+    // Typed keys are edited as they come, as a Linux terminal's line
+    // discipline does (with Ctrl+Z as a line end of its own, as the
+    // terminal backend sets it): echo, Backspace (a whole letter; over a
+    // Tab back to where it began), Ctrl+U, Ctrl+W, Enter; Ctrl+Z (echoed
+    // ^Z) or Ctrl+D (not echoed) end the input on an empty line and hand a
+    // typed one over without a line end.
     function edit(key) {
       if (key === "\r" || key === "\n") {
         term.write("\r\n");
@@ -113,8 +98,7 @@
         while (line.length > 0 && !/\s/.test(line[line.length - 1])) eraseOne();
       } else if (key === CTRL_Z || key === CTRL_D) {
         if (key === CTRL_Z) term.write("^Z");
-        if (line.length === 0) endInput();
-        else finish(line.join(""));
+        finish(line.length === 0 ? null : line.join(""));
       } else {
         if (line.length === 0) lineColumn = term.buffer.active.cursorX;
         for (const c of key) {
@@ -124,28 +108,46 @@
       }
     }
 
-    function pump() {
-      while (keys.length > 0 && !ended) {
-        if (keyTaker) {
-          let key = firstKey(keys);
-          keys = keys.slice(key.length);
-          if (key === "\r") key = "\n"; // as the terminal gives Enter
-          if (afterEnd) {
-            afterEnd = false;
-            if (key === "\n") continue;
-          }
-          const take = keyTaker;
-          keyTaker = null;
-          take(key);
-        } else if (reader) {
-          const key = firstKey(keys);
-          keys = keys.slice(key.length);
-          edit(key);
+    // Gives a waiting read or key wait what there is for it. The first
+    // thing a read takes after a read that met an end is dropped when it
+    // is an Enter: that Enter belongs to the end.
+    function serve() {
+      while (reader && lines.length > 0) {
+        const text = lines.shift();
+        const belongs = afterEnd && text === "\n";
+        afterEnd = text === null;
+        if (belongs) continue;
+        const take = reader;
+        reader = null;
+        take(text === null ? new Uint8Array(0) : encoder.encode(text));
+      }
+      while (keyTaker && (raw.length > 0 || lines.length > 0)) {
+        let key;
+        if (lines.length > 0) { // typed ahead: a key wait reads the lines too
+          const text = lines[0] === null ? CTRL_Z : lines[0];
+          key = firstKey(text);
+          if (key.length < text.length) lines[0] = text.slice(key.length);
+          else lines.shift();
         } else {
-          break;
+          key = firstKey(raw);
+          raw = raw.slice(key.length);
+          if (key === "\r") key = "\n"; // as the terminal gives Enter
         }
+        const belongs = afterEnd && key === "\n";
+        afterEnd = false;
+        if (belongs) continue;
+        const take = keyTaker;
+        keyTaker = null;
+        // What was typed after the key stays unread, for the next read.
+        if (raw.length > 0) lines.push(raw.replace(/\r/g, "\n"));
+        raw = "";
+        take(key);
       }
       if (ended) return;
+      if ((reader || keyTaker) && !counted) {
+        counted = true;
+        waits++;
+      }
       if (reader) state("waiting for a line");
       else if (keyTaker) state("waiting for a key");
     }
@@ -159,7 +161,8 @@
       term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
       ended = true;
       reader = keyTaker = null;
-      keys = "";
+      raw = "";
+      lines = [];
       if (events.interrupted) events.interrupted();
     }
 
@@ -167,13 +170,20 @@
       if (ended) return;
       const at = data.indexOf(CTRL_C);
       if (at >= 0) {
-        keys += data.slice(0, at);
-        pump();
+        type(data.slice(0, at));
         stop();
         return;
       }
-      keys += data;
-      pump();
+      if (keyTaker) {
+        raw += data;
+      } else {
+        for (let rest = data; rest.length > 0;) {
+          const key = firstKey(rest);
+          rest = rest.slice(key.length);
+          edit(key);
+        }
+      }
+      serve();
     }
 
     function read(size) {
@@ -185,27 +195,30 @@
       };
       if (typed.length > 0) return Promise.resolve(give());
       return new Promise((resolve) => {
+        counted = false;
         reader = (bytes) => {
           typed = bytes;
           resolve(give());
         };
-        pump();
+        serve();
       });
     }
 
     function key() {
       return new Promise((resolve) => {
+        counted = false;
         keyTaker = (k) => {
           state("running");
           resolve(encoder.encode(k)[0] || 0);
         };
-        pump();
+        serve();
       });
     }
 
     function reset() {
-      keys = "";
+      raw = "";
       line = [];
+      lines = [];
       typed = new Uint8Array(0);
       reader = keyTaker = null;
       afterEnd = ended = false;
@@ -214,7 +227,8 @@
     return {
       write: (bytes) => term.write(bytes),
       read, key, stop, reset, type,
-      keysLeft: () => keys.length,
+      keysLeft: () => raw.length + lines.length,
+      waits: () => waits,
       waiting: () => (reader ? "line" : keyTaker ? "key" : ""),
     };
   }
@@ -398,6 +412,9 @@
       onExit: (code) => {
         if (mine !== run) return;
         ++run;
+        // The terminal's own colours back, as the terminal backend gives
+        // them back at the end.
+        term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
         setStatus("ended (" + code + ")");
         showTitle("");
         buttons(false);
@@ -407,7 +424,12 @@
     });
   }
 
-  const lesson = { state, term, start, keysLeft: () => con.keysLeft() };
+  const lesson = {
+    state, term, start,
+    keysLeft: () => con.keysLeft(),
+    waits: () => con.waits(),
+    windowColours: () => Object.assign({}, windowColours),
+  };
   window.lesson = lesson;
   startButton.addEventListener("click", start);
   restartButton.addEventListener("click", start);

@@ -1,0 +1,162 @@
+// node web/page_terminal_test.js SITE BUILD [NAME...]
+// The lesson page against the terminal: each case types the same keys into
+// the native program (BUILD/bin/NAME) in a pseudo-terminal, through
+// BUILD/tests/pty_screens and its screen model, and into the program's page
+// in headless Chromium; the screens, text, colours, cursor, title and the
+// window's colours, must agree at every wait and at the end, and the run
+// must end the same way. Every program has a case with the answers of its
+// sample session (docs/input/NAME.in); further cases type the keys that
+// end input, edit a line and end the program.
+"use strict";
+const { execFile, execFileSync } = require("child_process");
+const fs = require("fs");
+const path = require("path");
+const { launch, openLesson, typeKeys, screenOf } = require("./browser");
+
+const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
+const only = process.argv.slice(4);
+const top = path.resolve(__dirname, "..");
+const folders = Object.fromEntries(
+  execFileSync(path.join(top, "tools/programs.sh"), ["list"], { encoding: "utf8" })
+    .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
+
+// Text that differs from run to run, or between a 64-bit native build and
+// 32-bit WebAssembly, compared by kind: addresses and the dealt cards.
+const varies = {
+  address: [/0x[0-9a-fA-F]+|\b[0-9A-Fa-f]{8,16}\b|\b\d{6,}\b/g, "ADDRESS"],
+  card: [/(Ace|Deuce|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (Hearts|Diamonds|Clubs|Spades) */g, "CARD "],
+};
+
+// A case: the program, the lines typed at its line prompts and the keys at
+// its key waits (Enter when they run out; Ctrl+D when the lines do), what
+// varies in its text.
+const cases = [];
+for (const name of Object.keys(folders)) {
+  const input = path.join(top, "docs/input", name + ".in");
+  const lines = fs.existsSync(input)
+    ? fs.readFileSync(input, "utf8").split("\n").slice(0, -1).map((l) => l + "\r") : [];
+  cases.push({ name, what: "its sample answers", lines, keys: [] });
+}
+const linefind = (what, lines, keys = ["q"]) => cases.push({ name: "linefind", what, lines, keys });
+linefind("Ctrl+Z then Enter ends the lines", ["ab\r", "ac\r", "\x1a\r", "b\r"]);
+linefind("Ctrl+Z alone ends the lines", ["ab\r", "\x1a", "b\r"]);
+linefind("Ctrl+D ends the lines", ["ab\r", "\x04", "b\r"]);
+linefind("Ctrl+Z and Ctrl+D after text", ["ab\x1a", "\r", "ac\x04", "\x04", "a\r"]);
+linefind("Ctrl+Z ends the pattern", ["ab\r", "\x1a\r", "\x1a\r"]);
+linefind("Backspace over a Tab and a Cyrillic letter", ["a\t\t\x7fb\r", "аб\x7fв\r", "a\tб\x7f\x7f\x7fc\r",
+  "\x1a", "в\r"]);
+linefind("Ctrl+C at a line prompt", ["ab\r", "\x03"]);
+linefind("Ctrl+C at a key wait", ["ab\r", "\x04", "b\r"], ["\x03"]);
+linefind("an arrow at a key wait", ["ab\r", "\x04", "b\r"], ["\x1b[A"]);
+cases.push({ name: "fifolifo", what: "Ctrl+C at a line prompt, in the window's colours", lines: ["1 2\r", "\x03"], keys: [] });
+cases.push({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["\x1a\r"], keys: ["q"] });
+cases.push({ name: "orderlab", what: "an arrow at a line prompt, then Ctrl+D", lines: ["\x1b[A\r"], keys: [] });
+for (const c of cases) {
+  c.varies = { deckdeal: ["card"], addrstep: ["address"], pairarray: ["address"], genswap: ["address"],
+    tailprint: ["address"] }[c.name] || [];
+}
+
+const hex = (s) => Buffer.from(s, "utf8").toString("hex");
+
+function terminalRun(c) {
+  const script = c.lines.map((l) => "L " + hex(l)).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
+  return new Promise((resolve, reject) => {
+    const child = execFile(path.join(build, "tests/pty_screens"),
+      ["--dir", path.join(top, "apps", folders[c.name]), path.join(build, "bin", c.name)],
+      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
+    child.stdin.end(script);
+  });
+}
+
+async function pageRun(browser, url, c) {
+  const page = await openLesson(browser, url, c.name);
+  try {
+    await page.click("#start");
+    const lines = c.lines.slice(), keys = c.keys.slice();
+    const screens = [];
+    let seen = 0;
+    const deadline = Date.now() + 120000;
+    for (;;) {
+      // The next wait (a new one, with nothing typed left) or the end.
+      await page.waitForFunction(
+        (n) => /^ended/.test(window.lesson.state) ||
+          (window.lesson.waits() > n && /^waiting/.test(window.lesson.state) && window.lesson.keysLeft() === 0),
+        { timeout: Math.max(1, deadline - Date.now()), polling: 20 }, seen);
+      const state = await page.evaluate(() => window.lesson.state);
+      if (/^ended/.test(state)) {
+        await new Promise((r) => setTimeout(r, 50));
+        screens.push(Object.assign({ at: "end" }, await screenOf(page)));
+        return { screens, state };
+      }
+      await new Promise((r) => setTimeout(r, 30)); // what it wrote before the wait, parsed
+      seen = await page.evaluate(() => window.lesson.waits());
+      const line = state === "waiting for a line";
+      screens.push(Object.assign({ at: line ? "line" : "key" }, await screenOf(page)));
+      if (screens.length > 300) return { screens, state: "stuck" };
+      await typeKeys(page, line ? (lines.length ? lines.shift() : "\x04") : keys.length ? keys.shift() : "\r");
+    }
+  } finally {
+    await page.close();
+  }
+}
+
+// The first difference between the two runs, or "".
+function difference(c, terminal, page) {
+  const mask = (text) => c.varies.reduce((t, kind) => t.replace(varies[kind][0], varies[kind][1]), text);
+  const count = Math.min(terminal.screens.length, page.screens.length);
+  for (let i = 0; i < count; i++) {
+    const t = terminal.screens[i], p = page.screens[i];
+    const where = `screen ${i + 1} (${t.at})`;
+    if (t.at !== p.at) return `${where}: the terminal waits at a ${t.at}, the page at a ${p.at}`;
+    for (let r = 0; r < t.rows.length; r++) {
+      const tr = mask(t.rows[r]), pr = mask(p.rows[r]);
+      if (tr !== pr) return `${where} row ${r + 1}:\n  terminal "${tr}"\n  page     "${pr}"`;
+      // Colours where the text is the same length on both.
+      if (t.rows[r] === p.rows[r] && JSON.stringify(t.colours[r]) !== JSON.stringify(p.colours[r]))
+        return `${where} row ${r + 1} "${tr}" colours:\n  terminal ${JSON.stringify(t.colours[r])}\n  page     ${JSON.stringify(p.colours[r])}`;
+    }
+    if (String(t.cursor) !== String(p.cursor)) return `${where}: cursor at ${t.cursor} on the terminal, ${p.cursor} in the page`;
+    if (t.title !== p.title) return `${where}: title "${t.title}" on the terminal, "${p.title}" in the page`;
+    if (t.windowFg.toLowerCase() !== p.windowFg.toLowerCase() || t.windowBg.toLowerCase() !== p.windowBg.toLowerCase())
+      return `${where}: window colours ${t.windowFg}/${t.windowBg} on the terminal, ${p.windowFg}/${p.windowBg} in the page`;
+  }
+  if (terminal.screens.length !== page.screens.length)
+    return `${terminal.screens.length} screens on the terminal, ${page.screens.length} in the page`;
+  const terminalEnd = terminal.stuck ? "stuck" : terminal.signal === 2 ? "ended by Ctrl+C" : `ended (${terminal.status})`;
+  if (terminalEnd !== page.state) return `the terminal run ${terminalEnd}, the page's ${page.state}`;
+  return "";
+}
+
+(async () => {
+  const chosen = cases.filter((c) => only.length === 0 || only.includes(c.name));
+  // The native runs all at once, then the pages all at once: most of the
+  // time goes to the programs' own pauses and tones.
+  const terminals = await Promise.all(chosen.map(terminalRun));
+  const { browser, url, close } = await launch(site);
+  let failed = 0;
+  try {
+    // A few pages at a time, so that each keeps its real time.
+    const pages = [];
+    let next = 0;
+    const worker = async () => {
+      while (next < chosen.length) {
+        const i = next++;
+        pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
+      }
+    };
+    await Promise.all(Array.from({ length: 6 }, worker));
+    chosen.forEach((c, i) => {
+      const what = `${c.name}, ${c.what}: ${terminals[i].screens.length} screens`;
+      const d = pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, terminals[i], pages[i]);
+      console.log((d ? "FAIL " : "ok   ") + what + (d ? "\n  " + d : ""));
+      if (d) failed++;
+    });
+  } finally {
+    await close();
+  }
+  console.log(`page against terminal: ${chosen.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
