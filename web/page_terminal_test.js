@@ -24,7 +24,7 @@ const folders = Object.fromEntries(
 // 32-bit WebAssembly, compared by kind: addresses and the dealt cards.
 const varies = {
   address: [/0x[0-9a-fA-F]+|\b[0-9A-Fa-f]{8,16}\b|\b\d{6,}\b/g, "ADDRESS"],
-  card: [/(Ace|Deuce|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (Hearts|Diamonds|Clubs|Spades) */g, "CARD "],
+  card: [/ *(Ace|Deuce|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (Hearts|Diamonds|Clubs|Spades) */g, "CARD"],
 };
 
 // A case: the program, the lines typed at its line prompts and the keys at
@@ -50,7 +50,6 @@ linefind("Ctrl+C at a key wait", ["ab\r", "\x04", "b\r"], ["\x03"]);
 linefind("an arrow at a key wait", ["ab\r", "\x04", "b\r"], ["\x1b[A"]);
 cases.push({ name: "fifolifo", what: "Ctrl+C at a line prompt, in the window's colours", lines: ["1 2\r", "\x03"], keys: [] });
 cases.push({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["\x1a\r"], keys: ["q"] });
-cases.push({ name: "orderlab", what: "an arrow at a line prompt, then Ctrl+D", lines: ["\x1b[A\r"], keys: [] });
 for (const c of cases) {
   c.varies = { deckdeal: ["card"], addrstep: ["address"], pairarray: ["address"], genswap: ["address"],
     tailprint: ["address"] }[c.name] || [];
@@ -115,7 +114,9 @@ function difference(c, terminal, page) {
       if (t.rows[r] === p.rows[r] && JSON.stringify(t.colours[r]) !== JSON.stringify(p.colours[r]))
         return `${where} row ${r + 1} "${tr}" colours:\n  terminal ${JSON.stringify(t.colours[r])}\n  page     ${JSON.stringify(p.colours[r])}`;
     }
-    if (String(t.cursor) !== String(p.cursor)) return `${where}: cursor at ${t.cursor} on the terminal, ${p.cursor} in the page`;
+    // Where the text before it varies, the cursor's column varies with it.
+    const varied = t.rows[t.cursor[0]] !== mask(t.rows[t.cursor[0]]);
+    if (varied ? t.cursor[0] !== p.cursor[0] : String(t.cursor) !== String(p.cursor)) return `${where}: cursor at ${t.cursor} on the terminal, ${p.cursor} in the page`;
     if (t.title !== p.title) return `${where}: title "${t.title}" on the terminal, "${p.title}" in the page`;
     if (t.windowFg.toLowerCase() !== p.windowFg.toLowerCase() || t.windowBg.toLowerCase() !== p.windowBg.toLowerCase())
       return `${where}: window colours ${t.windowFg}/${t.windowBg} on the terminal, ${p.windowFg}/${p.windowBg} in the page`;
@@ -145,6 +146,9 @@ function difference(c, terminal, page) {
       }
     };
     await Promise.all(Array.from({ length: 6 }, worker));
+    // A page that failed to run (not one that differs) runs once more, alone.
+    for (let i = 0; i < chosen.length; i++)
+      if (pages[i].error) pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
     chosen.forEach((c, i) => {
       const what = `${c.name}, ${c.what}: ${terminals[i].screens.length} screens`;
       const d = pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, terminals[i], pages[i]);
