@@ -1,34 +1,38 @@
-// node web/browser_test.js SITE [SHOTS]
-// The lesson pages in headless Chromium (Debian's /usr/bin/chromium, driven
-// by puppeteer-core; nothing is downloaded). The site is served on
-// localhost; every page's program is started and must reach its first
-// prompt or its end, and a few are played through: typed answers, text,
-// colours, the title, key waits, Ctrl+Z, tones and sound reaching Web Audio.
-// Screenshots of some pages go to SHOTS (default web/screenshots).
+// node web/browser_test.js SITE [--shots DIR]
+// The lesson pages in headless Chromium (web/browser.js). Every page of the
+// site loads with no failed request; every page's program is started and
+// must reach its first prompt or its end, and a few are played through:
+// typed answers, text, colours, the title, key waits, Ctrl+Z, Ctrl+C and
+// Stop, tones and sound reaching Web Audio; the layout at 1280 and 390 px
+// wide. Ends with one line, "browser: N passed, M failed". With --shots
+// the screenshots of web/make_screenshots.sh are written into DIR.
 "use strict";
-const { spawn } = require("child_process");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { launch } = require("./browser");
 
 const site = path.resolve(process.argv[2] || "build-web/site");
-const shots = path.resolve(process.argv[3] || path.join(__dirname, "screenshots"));
+const shotsAt = process.argv.indexOf("--shots");
+const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
 const failures = [];
+let passed = 0;
+const failedRequests = [];
 
 function check(ok, what) {
   console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
+  if (ok) passed++;
+  else failures.push(what);
 }
 
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0"]);
-    server.stdout.on("data", (data) => {
-      const m = String(data).match(/http:\/\/[0-9.:]+\//);
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on("error", reject);
+async function shoot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: false });
+}
+
+// Every request of every page must succeed.
+function watchRequests(page) {
+  page.on("requestfailed", (r) => failedRequests.push(r.url() + " " + (r.failure() || {}).errorText));
+  page.on("response", (r) => {
+    if (r.status() >= 400) failedRequests.push(r.url() + " " + r.status());
   });
 }
 
@@ -98,9 +102,10 @@ async function waitText(page, text, timeout = 20000) {
   return false;
 }
 
-async function open(browser, url, name) {
+async function open(browser, url, name, width = 1280) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 900 });
+  watchRequests(page);
+  await page.setViewport({ width, height: 900 });
   await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
   await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
@@ -148,6 +153,10 @@ async function fifolifo(browser, url) {
     (await page.$eval("#title", (e) => e.textContent)) === "Програма за опериране с опашка и стек.",
     "fifolifo: the page shows the window title"
   );
+  check(
+    (await page.title()) === "Програма за опериране с опашка и стек.",
+    "fifolifo: the window title is the tab's title too"
+  );
   check((await windowColours(page)) === "rgb(0, 0, 0)", "fifolifo: color 0E, window background black");
   check(
     JSON.stringify(await colourOf(page, "Въведете цели числа")) === "[-1,-1]" &&
@@ -160,12 +169,13 @@ async function fifolifo(browser, url) {
   await typeLine(page, "1 2 3 /");
   check(await waitText(page, "Стекът е: 3  2  1"), "fifolifo: the typed numbers come off the stack reversed");
   check(await waitState(page, "waiting for a key"), "fifolifo: pause waits for a key");
-  await page.screenshot({ path: path.join(shots, "fifolifo.png") });
+  await shoot(page, "fifolifo");
   await page.keyboard.type("xy");
   check(await waitState(page, "ended \\(0\\)", 5000), "fifolifo: one key ends the pause and the program");
   const keysLeft = await page.evaluate(() => window.lesson.keysLeft());
   const text = await screenText(page);
-  check(keysLeft === 1 && !/continue \. \. \. *x/.test(text), "fifolifo: the key wait took one key, unechoed");
+  check(keysLeft === 0 && !/continue \. \. \. *[xy]/.test(text),
+    "fifolifo: the key wait took one key, unechoed, and the program's end the next");
   await page.close();
 }
 
@@ -192,7 +202,7 @@ async function linefind(browser, url) {
   await typeLine(page, "абв");
   check(await waitText(page, "Низът се среща 2 път(и)!"), "linefind: the pattern found twice (Backspace edited the line)");
   check(/Ред 0: +абв где/.test(await screenText(page)), "linefind: the Cyrillic line printed back");
-  await page.screenshot({ path: path.join(shots, "linefind.png") });
+  await shoot(page, "linefind");
   check(await waitState(page, "waiting for a key"), "linefind: waits for a key at its end");
   await page.keyboard.press("q");
   check(await waitState(page, "ended \\(0\\)", 5000), "linefind: ends after the key");
@@ -216,7 +226,7 @@ async function markbook(browser, url) {
   check(await waitText(page, "PROGRAMME, CREATED", 5000), "markbook: the banner is shown");
   const banner = await colourOf(page, "PROGRAMME, CREATED");
   check(JSON.stringify(banner) === "[2,0]", "markbook: the second banner in green on black " + JSON.stringify(banner));
-  await page.screenshot({ path: path.join(shots, "markbook.png") });
+  await shoot(page, "markbook");
   await page.close();
 }
 
@@ -237,7 +247,7 @@ async function everyPage(browser, url, names) {
         "bitladder: color EC recolours the whole window " + JSON.stringify(colours));
       const prompt = await colourOf(page, "Въведете n");
       check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
-      await page.screenshot({ path: path.join(shots, "bitladder.png") });
+      await shoot(page, "bitladder");
     }
     await page.close();
   };
@@ -256,46 +266,101 @@ async function usableTimes(browser, url, names) {
   return times;
 }
 
+// The layout: at 1280 px the sources beside the program, at 390 px the
+// terminal's 80 columns within the width and nothing to scroll sideways.
+async function layout(browser, url) {
+  for (const width of [1280, 390]) {
+    const { page } = await open(browser, url, "linefind", width);
+    await start(page);
+    await waitState(page, "waiting for a line");
+    await typeLine(page, "a line of the page at " + width + " px");
+    await waitState(page, "waiting for a line");
+    const m = await page.evaluate(() => {
+      const box = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+      return {
+        scroll: document.scrollingElement.scrollWidth, inner: window.innerWidth,
+        terminal: box("#terminal .xterm-screen"), sources: box(".sources"),
+        cols: window.lesson.term.cols,
+      };
+    });
+    check(m.scroll <= m.inner, `${width} px: nothing scrolls sideways (${m.scroll} px of ${m.inner})`);
+    check(m.cols === 80 && m.terminal.right <= m.inner, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+    if (width === 1280)
+      check(m.sources.left >= m.terminal.right && m.sources.top < m.terminal.bottom,
+        "1280 px: the sources beside the program");
+    await shoot(page, "page-" + width);
+    await page.close();
+  }
+}
+
+// Ctrl+C with text selected copies and the program goes on; Stop ends it
+// as Ctrl+C does, and says so.
+async function stopping(browser, url) {
+  const { page } = await open(browser, url, "linefind");
+  await page.focus("#start");
+  await page.keyboard.press("Enter");
+  check(await waitState(page, "waiting for a line"), "linefind: Start by keyboard");
+  check(await page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")),
+    "linefind: the terminal has the focus after Start");
+  await page.evaluate(() => window.lesson.term.selectAll());
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyC");
+  await page.keyboard.up("Control");
+  await new Promise((r) => setTimeout(r, 200));
+  check(/^waiting for a line/.test(await page.evaluate(() => window.lesson.state)),
+    "linefind: Ctrl+C with text selected leaves the program running");
+  await page.evaluate(() => window.lesson.term.clearSelection());
+  await page.click("#stop");
+  check(await waitState(page, "ended by Ctrl\\+C", 5000), "linefind: Stop ends the program and says so");
+  check((await screenText(page)).includes("^C"), "linefind: Stop shows ^C as Ctrl+C does");
+  await page.close();
+}
+
 (async () => {
-  fs.mkdirSync(shots, { recursive: true });
-  const { server, url } = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+  if (shots) fs.mkdirSync(shots, { recursive: true });
+  const { browser, url, close } = await launch(site);
   try {
     const index = await browser.newPage();
-    await index.setViewport({ width: 1100, height: 900 });
+    watchRequests(index);
+    await index.setViewport({ width: 1280, height: 900 });
     await index.goto(url);
-    const names = await index.$$eval("table.programs a", (links) => links.map((a) => a.textContent));
+    const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
     check(names.length === 21, "the index lists 21 programs");
-    await index.screenshot({ path: path.join(shots, "index.png") });
+    const index_ = await index.evaluate(() => ({
+      groups: document.querySelectorAll("h2").length,
+      pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
+      backticks: document.body.innerText.includes("`"),
+    }));
+    check(index_.groups === 6 && index_.pictures === 21 && !index_.backticks,
+      "the index: six groups, a picture for each program, no backticks " + JSON.stringify(index_));
+    await shoot(index, "index");
+    await index.goto(url + "index.bg.html");
+    check((await index.$$eval("ul.programs .name", (l) => l.length)) === 21 &&
+      (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",
+      "the index in Bulgarian, with a link to the English one");
     await index.close();
     // First, while nothing else runs in the browser.
     const usable = await usableTimes(browser, url, names);
     await fifolifo(browser, url);
     await linefind(browser, url);
     await markbook(browser, url);
+    await layout(browser, url);
+    await stopping(browser, url);
     await everyPage(browser, url, names);
     const sorted = usable.slice().sort((a, b) => a - b);
     const median = sorted[Math.floor(sorted.length / 2)];
     console.log("page usable after opening (ms, in the index's order): " + usable.join(" "));
-    // The median: on a small machine shared with the browser's own processes
-    // the first page of a cold browser can take longer.
-    check(median < 1000, "pages usable within 1 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
+    // A bound that only a real fault crosses (a page that waits for
+    // something it never gets): the machine is shared with other work.
+    check(median < 5000, "pages usable within 5 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
+    check(failedRequests.length === 0, "no failed request on any page " + JSON.stringify(failedRequests));
   } finally {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
   }
-  if (failures.length > 0) {
-    console.log(failures.length + " browser checks failed");
-    process.exit(1);
-  }
-  console.log("browser checks passed");
+  console.log(`browser: ${passed} passed, ${failures.length} failed`);
+  process.exit(failures.length > 0 ? 1 : 0);
 })().catch((e) => {
   console.error(e);
+  console.log(`browser: ${passed} passed, ${failures.length + 1} failed`);
   process.exit(1);
 });

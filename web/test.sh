@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The web stage of the test command: the programs and their scripted twins
 # built to WebAssembly (web/build.sh), the twins' transcript tests under
-# Node, then the browser test of the lesson pages in headless Chromium.
+# Node, the browser test of the lesson pages in headless Chromium, and the
+# pages against the terminal: the same keys typed into each native program
+# in a pseudo-terminal (the native build in build/) and into its page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh "chromium:cmd:chromium"
@@ -11,3 +13,8 @@ echo "web build: $(($(date +%s) - start)) s"
 (cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))") | tee build-web.tests.log
 
 node web/browser_test.js build-web/site
+
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DONLY_APPS= >/dev/null
+cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
+  >build/pty_screens.log 2>&1 || { cat build/pty_screens.log >&2; exit 1; }
+node web/page_terminal_test.js build-web/site build

@@ -224,9 +224,17 @@
       afterEnd = ended = false;
     }
 
+    // The program has ended: what is typed from now on goes nowhere.
+    function close() {
+      ended = true;
+      reader = keyTaker = null;
+      raw = "";
+      lines = [];
+    }
+
     return {
       write: (bytes) => term.write(bytes),
-      read, key, stop, reset, type,
+      read, key, stop, reset, type, close,
       keysLeft: () => raw.length + lines.length,
       waits: () => waits,
       waiting: () => (reader ? "line" : keyTaker ? "key" : ""),
@@ -415,6 +423,7 @@
         // The terminal's own colours back, as the terminal backend gives
         // them back at the end.
         term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
+        con.close();
         setStatus("ended (" + code + ")");
         showTitle("");
         buttons(false);
