@@ -50,6 +50,7 @@ linefind("Ctrl+C at a key wait", ["ab\r", "\x04", "b\r"], ["\x03"]);
 linefind("an arrow at a key wait", ["ab\r", "\x04", "b\r"], ["\x1b[A"]);
 cases.push({ name: "fifolifo", what: "Ctrl+C at a line prompt, in the window's colours", lines: ["1 2\r", "\x03"], keys: [] });
 cases.push({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["\x1a\r"], keys: ["q"] });
+cases.push({ name: "orderlab", what: "an arrow at a line prompt", lines: ["\x1b[A\r"], keys: [] });
 for (const c of cases) {
   c.varies = { deckdeal: ["card"], addrstep: ["address"], pairarray: ["address"], genswap: ["address"],
     tailprint: ["address"] }[c.name] || [];
@@ -94,6 +95,10 @@ async function pageRun(browser, url, c) {
       if (screens.length > 300) return { screens, state: "stuck" };
       await typeKeys(page, line ? (lines.length ? lines.shift() : "\x04") : keys.length ? keys.shift() : "\r");
     }
+  } catch (e) {
+    const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.waits()} waits, ` +
+      `${window.lesson.keysLeft()} keys unread`).catch(() => "");
+    throw new Error(e.message + " (" + now + ")");
   } finally {
     await page.close();
   }

@@ -116,7 +116,10 @@
         const text = lines.shift();
         const belongs = afterEnd && text === "\n";
         afterEnd = text === null;
-        if (belongs) continue;
+        if (belongs) {
+          counted = false; // the read goes on: a new wait, as the terminal reads again
+          continue;
+        }
         const take = reader;
         reader = null;
         take(text === null ? new Uint8Array(0) : encoder.encode(text));
@@ -135,7 +138,10 @@
         }
         const belongs = afterEnd && key === "\n";
         afterEnd = false;
-        if (belongs) continue;
+        if (belongs) {
+          counted = false;
+          continue;
+        }
         const take = keyTaker;
         keyTaker = null;
         // What was typed after the key stays unread, for the next read.
