@@ -247,6 +247,17 @@ async function everyPage(browser, url, names) {
         "bitladder: color EC recolours the whole window " + JSON.stringify(colours));
       const prompt = await colourOf(page, "Въведете n");
       check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
+      // The cursor as drawn, focused and between blinks: a block in the
+      // window's text colour.
+      await page.focus("#terminal textarea");
+      const cursor = await page.evaluate(() => {
+        window.lesson.term.options.cursorBlink = false;
+        return new Promise((resolve) => setTimeout(() => {
+          const c = document.querySelector("#terminal .xterm-cursor");
+          resolve(c ? getComputedStyle(c).backgroundColor : "none");
+        }, 100));
+      });
+      check(cursor === "rgb(255, 0, 0)", "bitladder: the cursor in the window's text colour " + cursor);
       await shoot(page, "bitladder");
     }
     await page.close();
