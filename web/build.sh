@@ -14,7 +14,7 @@ tools/setup.sh "emscripten:cmd:em++" "node-acorn:file:/usr/share/nodejs/acorn" "
 export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc)
 
-(cd web && [ -d node_modules/@xterm/xterm ] || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+(cd web && [ -d node_modules/@xterm/xterm ] && [ -d node_modules/@yowasp/clang ] || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
 # The transcript tests of the twins run with a native build's runner, when
 # there is one.
@@ -29,6 +29,7 @@ cmake --build build-web -j "$jobs" -- --no-print-directory >>build-web.log 2>&1 
   { cat build-web.log >&2; exit 1; }
 
 node web/make_site.js "$top" build-web/bin build-web/site
+node web/compile/make_editor.mjs "$top" build-web/site
 echo "The site is in build-web/site/ (any static file server serves it)."
 
 if [ "${1:-}" = "--serve" ]; then

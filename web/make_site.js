@@ -215,12 +215,14 @@ the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).</p>
 </section>
 <section class="sources">
 <h2>Sources</h2>
+<div id="editor" data-program="${p.name}"></div>
 ${sources}
 </section>
 </div>
 <script src="../assets/xterm.js"></script>
 <script src="${p.name}.js"></script>
-<script src="../assets/lesson.js"></script>`
+<script src="../assets/lesson.js"></script>
+<script src="../assets/editor.js" async></script>`
     )
   );
 }

@@ -18,3 +18,6 @@ node web/browser_test.js build-web/site
 cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1 || { cat build/pty_screens.log >&2; exit 1; }
 node web/page_terminal_test.js build-web/site build
+
+# Editing and compiling in the lesson pages.
+node web/compile/compile_test.mjs build-web/site

@@ -380,10 +380,12 @@
     lesson.state = text;
   }
 
+  let program = null; // what start() gave its module: a launcher may set program.stop
   const con = create(term, {
     state: setStatus,
     interrupted: () => {
       ++run;
+      if (program && program.stop) program.stop();
       setStatus("ended by Ctrl+C");
       showTitle("");
       buttons(false);
@@ -397,8 +399,11 @@
     restartButton.disabled = state === "not started";
   }
 
-  function start() {
+  // `launch` starts another program than the prebuilt one with the same
+  // console (the page's editor, web/compile/editor.mjs).
+  function start(launch) {
     audio.resume(); // the click is the gesture that lets the page make sound
+    if (program && program.stop) program.stop();
     const mine = ++run;
     const never = new Promise(() => {});
     // A call of an older run does nothing and never returns to it.
@@ -412,7 +417,7 @@
     setStatus("running");
     buttons(true);
     term.focus();
-    startProgram({
+    program = {
       conWrite: (bytes) => {
         if (mine === run) con.write(bytes);
       },
@@ -436,7 +441,8 @@
       },
       print: () => {},
       printErr: (text) => console.warn(text),
-    });
+    };
+    (typeof launch === "function" ? launch : startProgram)(program);
   }
 
   const lesson = {

@@ -1,0 +1,323 @@
+// node web/compile/compile_test.mjs SITE
+// Editing and compiling in the lesson pages, in headless Chromium (Debian's
+// /usr/bin/chromium through puppeteer-core): a changed prompt and a changed
+// sort seen in the terminal, a compile error marked at its line, a link
+// error shown, an endless loop stopped, Reset and reload, and every program
+// of the suite compiled unchanged in its page giving the same screens and
+// tones as its prebuilt program for the same input. Prints the times of a
+// first Run (compiler load included) and of a Run after a one-line change,
+// and closes with "compile: N passed, M failed".
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { top, browse, openLesson, edit, run } from "./browser.mjs";
+
+const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
+
+let passed = 0;
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (ok) passed++;
+  else failures.push(what);
+}
+
+// Counts every read and key wait and records every tone, for the prebuilt
+// program (startProgram) and for the compiled one (lesson.start's launcher)
+// alike: the same console functions, seen from outside.
+function instrument() {
+  window.__waits = 0;
+  window.__tones = [];
+  const wrap = (con) => {
+    for (const name of ["conRead", "conKey"]) {
+      const f = con[name];
+      con[name] = (...args) => {
+        window.__waits++;
+        return f(...args);
+      };
+    }
+    const tone = con.conTone;
+    con.conTone = (hz, ms) => {
+      window.__tones.push([hz, ms]);
+      return tone(hz, ms);
+    };
+    return con;
+  };
+  let prebuilt;
+  Object.defineProperty(window, "startProgram", {
+    configurable: true,
+    get: () => prebuilt && ((con) => prebuilt(wrap(con))),
+    set: (f) => (prebuilt = f),
+  });
+  document.addEventListener("DOMContentLoaded", () => {
+    const start = window.lesson.start;
+    window.lesson.start = (launch) => start(launch && ((con) => launch(wrap(con))));
+  });
+}
+
+const open = (browser, url, name) => openLesson(browser, url, name, instrument);
+
+// The terminal's text once it has taken all that was written to it (xterm
+// parses writes later), and the window title.
+const screenText = (page) =>
+  page.evaluate(async () => {
+    await new Promise((resolve) => window.lesson.term.write("", resolve));
+    const buffer = window.lesson.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
+    return rows.join("\n").trimEnd() + "\n[" + document.getElementById("title").textContent + "]";
+  });
+const lessonState = (page) => page.evaluate(() => window.lesson.state);
+
+async function waitFor(page, test, arg, timeout = 30000) {
+  try {
+    await page.waitForFunction(test, { timeout, polling: 50 }, arg);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+const waitState = (page, pattern, timeout) =>
+  waitFor(page, (p) => new RegExp(p).test(window.lesson.state), pattern, timeout);
+async function waitText(page, text, timeout = 20000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if ((await screenText(page)).includes(text)) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return false;
+}
+
+const messages = (page) => page.$eval("#compile-messages", (e) => e.textContent);
+
+// Plays a program: at each wait the screen is kept, then the next line of
+// `lines` is typed (a key wait gets "x"); ends at the program's end, when
+// the lines run out at a line wait, or after 80 waits.
+async function play(page, lines) {
+  const screens = [];
+  let handled = 0;
+  const left = [...lines];
+  for (let step = 0; step < 80; step++) {
+    const came = await waitFor(page,
+      (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
+      handled, 60000);
+    const state = await lessonState(page);
+    screens.push(await screenText(page));
+    if (!came) {
+      screens.push("[no wait and no end: " + state + "]");
+      break;
+    }
+    if (/ended/.test(state)) break;
+    handled = await page.evaluate(() => window.__waits);
+    if (/key/.test(state)) await page.keyboard.press("x");
+    else if (left.length === 0) break;
+    else {
+      await page.keyboard.type(left.shift());
+      await page.keyboard.press("Enter");
+    }
+  }
+  return { screens, tones: await page.evaluate(() => window.__tones.splice(0)) };
+}
+
+// The input a program is played with: its transcript case with the most
+// lines (cases about memory limits left out: the two builds' limits differ).
+function inputOf(program) {
+  const dir = path.join(top, "apps", program.folder, "transcripts", program.name);
+  const cases = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => f.endsWith(".in") && !/budget|huge|past/.test(f)) : [];
+  let best = [];
+  for (const c of cases) {
+    const lines = fs.readFileSync(path.join(dir, c), "utf8").split("\n").filter((l) => !/[\x00-\x1f]/.test(l));
+    if (lines.length > best.length) best = lines;
+  }
+  while (best.length && best.at(-1) === "") best.pop();
+  return best;
+}
+
+function programs() {
+  return String(execFileSync(path.join(top, "tools/programs.sh"), ["list"]))
+    .split("\n").filter(Boolean).map((l) => {
+      const [name, folder] = l.split("|");
+      return { name, folder };
+    });
+}
+
+// What differs between the two builds by nature, left out of the
+// comparison: where memory lies (addresses printed in hex or in decimal),
+// and a deal at random (its cards are compared as a set).
+const unaddressed = (s) => s.replace(/0x[0-9a-f]+|\b\d{6,}\b/g, "<address>");
+const cardsSorted = (s) => {
+  const cards = s.match(/\w+ of \w+/g) || [];
+  return s.replace(/\w+ of \w+/g, "<card>").replace(/\s+/g, " ") + "\n" + cards.sort().join(",");
+};
+const normalised = { addrstep: unaddressed, pairarray: unaddressed, deckdeal: cardsSorted };
+
+async function sameAsPrebuilt(browser, url, program) {
+  const page = await open(browser, url, program.name);
+  try {
+    const lines = inputOf(program);
+    await page.click("#start");
+    const prebuilt = await play(page, lines);
+    const built = await run(page);
+    if (!/^built/.test(built.state)) {
+      check(false, `${program.name}: compiles unchanged in its page (${built.state}) ${await messages(page)}`);
+      return;
+    }
+    const compiled = await play(page, lines);
+    const norm = normalised[program.name] || ((s) => s);
+    const a = prebuilt.screens.map(norm), b = compiled.screens.map(norm);
+    const differs = a.findIndex((s, i) => s !== b[i]);
+    check(differs < 0 && a.length === b.length && JSON.stringify(prebuilt.tones) === JSON.stringify(compiled.tones),
+      `${program.name}: compiled in the page, the same ${a.length} screens and ${prebuilt.tones.length} tones as prebuilt` +
+        (differs >= 0 ? `; screen ${differs} differs:\n--- prebuilt\n${a[differs]}\n--- compiled\n${b[differs]}` : "") +
+        (a.length !== b.length ? ` (${a.length} against ${b.length} screens; the last:\n${a.at(-1)}\n---\n${b.at(-1)})` : "") +
+        (JSON.stringify(prebuilt.tones) !== JSON.stringify(compiled.tones)
+          ? ` tones ${JSON.stringify(prebuilt.tones)} against ${JSON.stringify(compiled.tones)}` : ""));
+  } finally {
+    await page.close();
+  }
+}
+
+async function linefind(browser, url) {
+  const page = await open(browser, url, "linefind");
+  check(await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда, Ёж №1!"),
+    "linefind: its prompt is in the editor");
+  const built = await run(page);
+  check(/^built/.test(built.state), "linefind: the changed program builds: " + built.state);
+  check(await waitText(page, "Пишете до 10 реда, Ёж №1!"), "linefind: the changed prompt, Cyrillic and all, in the terminal");
+  check(await waitState(page, "waiting for a line"), "linefind: the changed program waits for its lines");
+  await page.keyboard.type("абв");
+  await page.keyboard.press("Enter");
+  check(await waitState(page, "waiting for a line"), "linefind: a typed Cyrillic line is read");
+  await page.close();
+}
+
+async function cmpsort(browser, url) {
+  const page = await open(browser, url, "cmpsort");
+  check(await edit(page, "bubble.cpp", "bool ascending(int a, int b) { return a > b; }",
+    "bool ascending(int a, int b) { return a < b; }"), "cmpsort: the comparison is in the editor");
+  check(/^built/.test((await run(page)).state), "cmpsort: the changed sort builds");
+  check(await waitState(page, "waiting for a line"), "cmpsort: asks for the order");
+  await page.keyboard.type("1");
+  await page.keyboard.press("Enter");
+  check(await waitText(page, "Data items in ascending order\n  89  68  45  37  12  10   8   6   4   2"),
+    "cmpsort: 'ascending' now sorts from the largest down");
+  await page.close();
+}
+
+async function errors(browser, url) {
+  const page = await open(browser, url, "cmpsort");
+  // Line 15 of cmpsort.cpp gets a statement that does not compile.
+  await edit(page, "cmpsort.cpp", "  int counter = 0;\n", "  int counter = 0;\n  int broken = ;\n");
+  const built = await run(page);
+  const text = await messages(page);
+  check(/^not built/.test(built.state) && /cmpsort\.cpp:15:\d+: error: expected expression/.test(text),
+    "a syntax error: not built, the compiler's message names cmpsort.cpp:15 " + JSON.stringify(text.slice(0, 200)));
+  const marked = await page.evaluate(() => {
+    const view = window.editor.view;
+    return [...document.querySelectorAll(".cm-lintRange-error")].map((e) =>
+      view.state.doc.lineAt(view.posAtDOM(e)).number);
+  });
+  check(marked.length === 1 && marked[0] === 15, "a syntax error is marked at its line in the editor: " + JSON.stringify(marked));
+  await page.evaluate(() => window.editor.open("bubble.h"));
+  await page.click("#compile-messages a.at");
+  const at = await page.evaluate(() => {
+    const view = window.editor.view;
+    return [document.querySelector(".edit-tab[aria-selected=true]").textContent,
+      view.state.doc.lineAt(view.state.selection.main.head).number];
+  });
+  check(JSON.stringify(at) === '["cmpsort.cpp",15]', "a click on the message goes to its file and line: " + JSON.stringify(at));
+  check(await lessonState(page) === "not started", "a program that does not build is not started");
+
+  // A function declared and called but defined nowhere: the linker says so.
+  await edit(page, "cmpsort.cpp", "  int broken = ;\n", "");
+  await edit(page, "cmpsort.cpp", "int main() {\n", "void NowhereDefined();\nint main() {\n  NowhereDefined();\n");
+  const linked = await run(page);
+  const linkText = await messages(page);
+  check(/^not built/.test(linked.state) && /undefined symbol: NowhereDefined\(\)/.test(linkText),
+    "a link error is shown as the linker writes it: " + JSON.stringify(linkText.slice(0, 200)));
+  await page.close();
+}
+
+async function stop(browser, url) {
+  const page = await open(browser, url, "cmpsort");
+  await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  for (volatile int spin = 0;; spin = spin + 1) {\n  }\n");
+  check(/^built/.test((await run(page)).state), "an endless loop builds");
+  await new Promise((r) => setTimeout(r, 1000));
+  check((await lessonState(page)) === "running", "the endless loop runs");
+  const started = Date.now();
+  await page.click("#stop");
+  const stopped = await waitState(page, "ended by Ctrl\\+C", 2000);
+  check(stopped && !(await page.evaluate(() => window.editor.running())),
+    `Stop ends the endless loop and its worker (in ${Date.now() - started} ms)`);
+  await page.click("#start");
+  check(await waitState(page, "waiting for a line", 10000), "after Stop the prebuilt program starts again");
+  await page.close();
+}
+
+async function resetAndReload(browser, url) {
+  const page = await open(browser, url, "linefind");
+  const original = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
+  await edit(page, "linefind.cpp", "int main() {", "int main() {  // changed");
+  await new Promise((r) => setTimeout(r, 600));
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.view);
+  const kept = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
+  check(kept.includes("int main() {  // changed"), "an edit is kept over a reload");
+  await page.click("#reset");
+  check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original, "Reset brings back the lesson");
+  await page.reload();
+  await page.waitForFunction(() => window.editor && window.editor.view);
+  check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original,
+    "after Reset a reload shows the lesson too");
+  await page.close();
+}
+
+// A browser without Promise Integration: Run says so, Start still runs.
+async function withoutPromiseIntegration(browser, url) {
+  const page = await openLesson(browser, url, "cmpsort", () => {
+    delete WebAssembly.Suspending;
+  });
+  const [disabled, said] = await page.evaluate(() =>
+    [document.getElementById("run").disabled, window.editor.state]);
+  check(disabled && /Promise Integration.*Start runs the lesson/.test(said),
+    "without Promise Integration Run is off and the page says why: " + said);
+  await page.click("#start");
+  check(await waitState(page, "waiting for a line", 10000), "without Promise Integration Start runs the prebuilt program");
+  await page.close();
+}
+
+// The first Run of an unchanged markbook (the compiler loaded in a fresh
+// browser) and a Run after a one-line change.
+async function timing(browser, url) {
+  const page = await open(browser, url, "markbook");
+  const first = await run(page, 300000);
+  const firstTimes = await page.evaluate(() => window.editor.times);
+  await edit(page, "markbook.cpp", "int main() {\n", "int main() {\n  int unused = 0;\n");
+  const second = await run(page);
+  const secondTimes = await page.evaluate(() => window.editor.times);
+  console.log(`compile: markbook's first Run ${(first.ms / 1000).toFixed(1)} s (compiler loaded), ` +
+    `a Run after a one-line change ${(second.ms / 1000).toFixed(1)} s; in ms: ` +
+    `${JSON.stringify(firstTimes)}, ${JSON.stringify(secondTimes)}`);
+  check(/^built/.test(first.state) && /^built/.test(second.state), "markbook builds at the first Run and after a change");
+  await page.close();
+}
+
+const only = process.argv.slice(3);
+const { browser, url, close } = await browse(site);
+try {
+  const cases = { timing, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration };
+  for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
+  const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
+  if (!only.length || only.includes("all") || named.length) {
+    const list = programs().filter((p) => !named.length || named.includes(p.name));
+    // Three pages at a time: each loads its own compiler.
+    for (let i = 0; i < list.length; i += 3)
+      await Promise.all(list.slice(i, i + 3).map((p) => sameAsPrebuilt(browser, url, p)));
+  }
+} catch (e) {
+  check(false, "the test itself broke: " + (e.stack || e));
+} finally {
+  await close();
+}
+console.log(`compile: ${passed} passed, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);

@@ -1,0 +1,236 @@
+// The lesson page's editor: the program's sources in tabs, Run (compile and
+// link in the page, then run in the page's terminal) and Reset; the page's
+// Stop ends the changed program too. Edits
+// are kept in localStorage per program. The compiler is loaded only at the
+// first Run; the program runs in a worker, so Stop ends it at once.
+import { EditorView, basicSetup } from "codemirror";
+import { EditorState } from "@codemirror/state";
+import { cpp } from "@codemirror/lang-cpp";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
+
+const place = document.getElementById("editor");
+const program = place && place.dataset.program;
+const assets = new URL(".", document.currentScript.src);
+
+// The page's programs need JavaScript Promise Integration for the calls
+// that wait; the prebuilt program (Start) runs without it.
+const canRun = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
+
+function element(tag, attributes = {}, text = "") {
+  const e = document.createElement(tag);
+  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
+  if (text) e.textContent = text;
+  return e;
+}
+
+// The compiler's messages, the lines that name a place made into links.
+const AT = /^([^:\s][^:]*):(\d+):(\d+): (error|warning|note|fatal error): (.*)$/;
+
+async function main() {
+  const lesson = await (await fetch("edit.json")).json();
+  const storeKey = "edit:" + program;
+  const original = Object.fromEntries(lesson.files.map((f) => [f.name, f.text]));
+  const saved = JSON.parse(localStorage.getItem(storeKey) || "null") || {};
+
+  const style = element("style");
+  style.textContent = `
+#editor { margin-top: 0.6em; max-width: 960px; }
+#editor .edit-bar button, #editor .edit-tab { margin-right: 0.3em; }
+#editor .edit-bar span { margin-left: 0.6em; }
+#editor .edit-tabs { margin-top: 0.4em; }
+#editor .edit-tab[aria-selected=true] { font-weight: bold; border-bottom: 2px solid #004080; }
+#editor .edit-code .cm-editor { height: 28em; border: 1px solid #bbb; }
+#editor .compile-messages { max-height: 12em; overflow: auto; background: #f6f6f6; margin: 0.4em 0; }
+#editor .compile-messages:empty { display: none; }
+#editor .compile-messages a.at { color: #a00000; }`;
+  document.head.append(style);
+  const bar = element("div", { class: "edit-bar" });
+  const runButton = element("button", { id: "run" }, "Run");
+  const resetButton = element("button", { id: "reset" }, "Reset");
+  const progress = element("progress", { id: "compile-progress", hidden: "" });
+  const state = element("span", { id: "compile-state" });
+  bar.append(runButton, resetButton, progress, state);
+  const tabs = element("div", { class: "edit-tabs", role: "tablist" });
+  const code = element("div", { class: "edit-code" });
+  const messages = element("pre", { id: "compile-messages", class: "compile-messages" });
+  place.append(bar, tabs, code, messages);
+
+  const editor = { state: "", files: () => texts(), open, view: null };
+  window.editor = editor;
+  const say = (text) => {
+    state.textContent = text;
+    editor.state = text;
+  };
+
+  // One editor state per file; the view shows the open one.
+  const states = new Map();
+  const problems = new Map(); // file -> diagnostics of the last build
+  let current = null;
+  let saveTimer = 0;
+  const save = () => {
+    clearTimeout(saveTimer);
+    saveTimer = setTimeout(() => {
+      const edited = {};
+      for (const [name, text] of Object.entries(texts())) if (text !== original[name]) edited[name] = text;
+      if (Object.keys(edited).length) localStorage.setItem(storeKey, JSON.stringify(edited));
+      else localStorage.removeItem(storeKey);
+    }, 200);
+  };
+  const extensions = [
+    basicSetup, cpp(), lintGutter(),
+    EditorView.updateListener.of((u) => {
+      if (u.docChanged) {
+        states.set(current, u.state);
+        save();
+      }
+    }),
+  ];
+  const fresh = (name, text) => EditorState.create({ doc: text, extensions });
+  for (const f of lesson.files) states.set(f.name, fresh(f.name, saved[f.name] ?? f.text));
+  const view = new EditorView({ parent: code });
+  editor.view = view;
+  const texts = () => {
+    if (current) states.set(current, view.state);
+    return Object.fromEntries([...states].map(([n, s]) => [n, s.doc.toString()]));
+  };
+
+  const tabButtons = new Map();
+  for (const f of lesson.files) {
+    const b = element("button", { class: "edit-tab", role: "tab" }, f.name);
+    b.addEventListener("click", () => open(f.name));
+    tabs.append(b);
+    tabButtons.set(f.name, b);
+  }
+  function open(name, line) {
+    if (current !== name) {
+      if (current) states.set(current, view.state);
+      current = name;
+      view.setState(states.get(name));
+      view.dispatch(setDiagnostics(view.state, problems.get(name) || []));
+      for (const [n, b] of tabButtons) b.setAttribute("aria-selected", String(n === name));
+    }
+    if (line) {
+      const at = view.state.doc.line(Math.min(line, view.state.doc.lines));
+      view.dispatch({ selection: { anchor: at.from }, scrollIntoView: true });
+      view.focus();
+    }
+  }
+  open(lesson.files[0].name);
+
+  function showMessages(text) {
+    messages.textContent = "";
+    problems.clear();
+    for (const line of text.split("\n")) {
+      const m = line.match(AT);
+      if (m && original[m[1]] !== undefined) {
+        const [, file, row, column, kind, what] = m;
+        const link = element("a", { href: "#", class: "at", "data-file": file, "data-line": row }, line);
+        link.addEventListener("click", (e) => {
+          e.preventDefault();
+          open(file, Number(row));
+        });
+        messages.append(link, "\n");
+        if (kind !== "note") {
+          const doc = states.get(file).doc;
+          const at = doc.line(Math.min(Number(row), doc.lines));
+          const from = Math.min(at.from + Number(column) - 1, at.to);
+          const list = problems.get(file) || [];
+          list.push({ from, to: Math.max(from, at.to), severity: kind === "warning" ? "warning" : "error", message: what });
+          problems.set(file, list);
+        }
+      } else if (line) {
+        messages.append(line + "\n");
+      }
+    }
+    view.dispatch(setDiagnostics(view.state, problems.get(current) || []));
+  }
+
+  // The compiler's worker lives as long as the page: it keeps the objects.
+  let compiler = null;
+  let builds = 0;
+  function build() {
+    if (!compiler) {
+      compiler = new Worker(new URL("compile_worker.js", assets), { type: "module" });
+    }
+    const id = ++builds;
+    return new Promise((resolve) => {
+      compiler.onmessage = (event) => {
+        const m = event.data;
+        if (m.type === "progress") {
+          progress.hidden = false;
+          progress.max = m.total;
+          progress.value = m.done;
+          say(`loading the compiler: ${(m.done / 1e6).toFixed(0)} of ${(m.total / 1e6).toFixed(0)} MB`);
+        } else if (m.type === "stage") {
+          progress.hidden = true;
+          say(m.text);
+        } else if (m.id === id) {
+          progress.hidden = true;
+          resolve(m);
+        }
+      };
+      const files = lesson.files.map((f) => ({ name: f.name, text: texts()[f.name] }));
+      compiler.postMessage({ type: "build", id, files });
+    });
+  }
+
+  // The running program's worker; its console is the lesson's terminal,
+  // whose Stop (and Ctrl+C, and a new start) ends the worker.
+  let running = null;
+  const launch = (wasm) => (con) => {
+    const worker = new Worker(new URL("run_worker.js", assets));
+    running = worker;
+    con.stop = () => {
+      worker.terminate();
+      if (running === worker) running = null;
+    };
+    worker.onmessage = (event) => {
+      const m = event.data;
+      if (m.type === "write") con.conWrite(m.bytes);
+      else if (m.type === "call") {
+        Promise.resolve(con[m.name](...m.args)).then((value) => {
+          if (m.id) worker.postMessage({ type: "reply", id: m.id, value });
+        });
+      } else if (m.type === "exit" || m.type === "fault") {
+        if (m.type === "fault") con.conWrite(new TextEncoder().encode("\r\n[the program broke: " + m.text + "]\r\n"));
+        con.stop();
+        con.onExit(m.type === "exit" ? m.code : "broke");
+      }
+    };
+    worker.postMessage({ type: "start", wasm });
+  };
+  editor.running = () => running !== null;
+
+  async function run() {
+    runButton.disabled = true;
+    const started = performance.now();
+    say(compiler ? "compiling" : "loading the compiler");
+    const result = await build();
+    runButton.disabled = false;
+    showMessages(result.messages || "");
+    if (result.type !== "built") {
+      say("not built: see the messages");
+      return;
+    }
+    editor.times = result.times;
+    say(`built in ${((performance.now() - started) / 1000).toFixed(1)} s`);
+    window.lesson.start(launch(result.wasm));
+  }
+
+  if (!canRun) {
+    runButton.disabled = true;
+    say("This browser cannot run an edited program (it lacks WebAssembly JavaScript Promise Integration); Start runs the lesson as it is.");
+  }
+  runButton.addEventListener("click", () => run());
+  resetButton.addEventListener("click", () => {
+    localStorage.removeItem(storeKey);
+    for (const f of lesson.files) states.set(f.name, fresh(f.name, f.text));
+    const name = current;
+    current = null;
+    open(name);
+    showMessages("");
+    say("reset to the lesson");
+  });
+}
+
+if (place) main();
