@@ -29,7 +29,6 @@ cmake --build build-web -j "$jobs" -- --no-print-directory >>build-web.log 2>&1 
   { cat build-web.log >&2; exit 1; }
 
 node web/make_site.js "$top" build-web/bin build-web/site
-node web/compile/make_editor.mjs "$top" build-web/site
 echo "The site is in build-web/site/ (any static file server serves it)."
 
 if [ "${1:-}" = "--serve" ]; then

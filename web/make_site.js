@@ -227,6 +227,9 @@ ${sources}
   );
 }
 
+// The editor, its workers and the compiler (web/compile/).
+execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site], { stdio: "inherit" });
+
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {
   const html = fs.readFileSync(file, "utf8");
