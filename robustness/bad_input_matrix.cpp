@@ -143,10 +143,7 @@ Outcome check(const Run& run, double seconds) {
   options.input = run.input;
   options.directory = run.program->directory;
   options.time_limit_seconds = seconds;
-  std::string asan = "ASAN_OPTIONS=";
-  if (const char* existing = std::getenv("ASAN_OPTIONS")) asan += std::string(existing) + ":";
-  asan += run.program->keeps_memory ? "detect_leaks=0" : "detect_leaks=1";
-  options.env.push_back(asan);
+  options.env.push_back(ts::sanitizer_env(run.program->keeps_memory));
   ts::RunResult result = ts::run_program(run.program->path, {}, options);
   Outcome outcome;
   if (result.timed_out) {

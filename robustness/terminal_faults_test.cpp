@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "alsa_config.h"
+#include "process.h"
 #include "pty_session.h"
 #include "test_helpers.h"
 
@@ -28,8 +29,6 @@ namespace ts = testing_support;
 using ts::answer_grade_book_to_pause;
 using ts::contains;
 
-// The grade book keeps its table of row pointers to the end on purpose.
-const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 const std::string kColoursBack = "\033[0m";
 const std::string kTitleBack = "\033[23;0t";
 
@@ -79,7 +78,7 @@ class SignalFault : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(SignalFault, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
   const SignalCase& c = GetParam();
   SoundToFile sound;
-  std::vector<std::string> env = {kKeepsMemory};
+  std::vector<std::string> env = {ts::kKeepsMemory};
   if (c.sound_to_file) env.push_back("ALSA_CONFIG_PATH=" + sound.conf);
   ts::PtySession session;
   ASSERT_TRUE(session.start(c.program, env));
@@ -151,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and the program ends normally with everything put back.
 TEST(StopAndResume, KeyWaitGoesOnAfterAStopAndFg) {
   ts::PtySession session;
-  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
+  ASSERT_TRUE(session.start(JOBSHELL, {ts::kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=stop"}));
   termios before = session.initial_modes();
   answer_grade_book_to_pause(session);
@@ -191,7 +190,7 @@ TEST(StopAndResume, KeyWaitGoesOnAfterAStopAndFg) {
 // a shell gives an interrupted program.
 TEST(FirstProcessOfANamespace, CtrlCStillEndsTheProgram) {
   ts::PtySession session;
-  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
+  ASSERT_TRUE(session.start(JOBSHELL, {ts::kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK2,
                                        "JOB_MODE=init"}));
   termios before = session.initial_modes();
   if (session.wait_for("[no namespace]", 0.3)) GTEST_SKIP() << "no PID namespace can be made here";
@@ -213,7 +212,7 @@ TEST(FirstProcessOfANamespace, CtrlCStillEndsTheProgram) {
 // colours and no title, and writes no escapes to the terminal).
 TEST(OutputClosedEarly, ProgramEndsAndTheTerminalIsUntouched) {
   ts::PtySession session;
-  ASSERT_TRUE(session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK,
+  ASSERT_TRUE(session.start(JOBSHELL, {ts::kKeepsMemory, std::string("JOB_PROGRAM=") + MARKBOOK,
                                        "JOB_MODE=head"}));
   termios before = session.initial_modes();
   int status = session.wait_exit(10);

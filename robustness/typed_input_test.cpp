@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "process.h"
 #include "pty_session.h"
 #include "test_helpers.h"
 
@@ -20,11 +21,10 @@ namespace {
 namespace ts = testing_support;
 using ts::contains;
 
-const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 
 // Starts `program` as the foreground job of the stand-in shell.
 bool start_job(ts::PtySession& session, const char* program) {
-  return session.start(JOBSHELL, {kKeepsMemory, std::string("JOB_PROGRAM=") + program,
+  return session.start(JOBSHELL, {ts::kKeepsMemory, std::string("JOB_PROGRAM=") + program,
                                   "JOB_MODE=stop"});
 }
 

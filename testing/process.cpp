@@ -1,6 +1,8 @@
 // Child processes with piped standard streams and a time limit.
 #include "process.h"
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace testing_support {
 
@@ -22,6 +25,18 @@ std::string read_file(const std::string& path) {
   return all.str();
 }
 
+bool write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return out.good();
+}
+
+std::string sanitizer_env(bool keeps_memory) {
+  std::string asan = "ASAN_OPTIONS=";
+  if (const char* existing = std::getenv("ASAN_OPTIONS")) asan += std::string(existing) + ":";
+  return asan + (keeps_memory ? "detect_leaks=0" : "detect_leaks=1");
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   RunResult result;
@@ -30,13 +45,20 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       pipe2(err_pipe, O_CLOEXEC) != 0)
     return result;
   auto start = std::chrono::steady_clock::now();
+  signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
   pid_t child = fork();
   if (child == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
+    dup2(options.stdin_fd >= 0 ? options.stdin_fd : in_pipe[0], 0);
+    dup2(options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1], 1);
     dup2(err_pipe[1], 2);
+    if (options.nonblocking_stdin) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (options.nonblocking_stdout) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
+    const rlimit memory{options.memory_limit, options.memory_limit};
+    const rlimit stack{options.stack_limit, options.stack_limit};
+    if (options.memory_limit != RLIM_INFINITY) setrlimit(RLIMIT_AS, &memory);
+    if (options.stack_limit != RLIM_INFINITY) setrlimit(RLIMIT_STACK, &stack);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,16 +69,23 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
-  signal(SIGPIPE, SIG_IGN);
+  if (options.stdin_fd >= 0) close(options.stdin_fd);
+  if (options.stdout_fd >= 0) close(options.stdout_fd);
+  std::thread driver;
+  if (options.while_running) driver = std::thread(options.while_running);
 
   std::size_t written = 0;
   int in_fd = in_pipe[1];
   fcntl(in_fd, F_SETFL, O_NONBLOCK);
-  if (options.input.empty()) {
+  if (options.input.empty() || options.stdin_fd >= 0) {
     close(in_fd);
     in_fd = -1;
   }
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  if (options.stdout_fd >= 0) {
+    close(out_fd);
+    out_fd = -1;
+  }
   auto deadline = start + std::chrono::milliseconds(
                               static_cast<long>(options.time_limit_seconds * 1000));
   while (out_fd >= 0 || err_fd >= 0) {
@@ -110,6 +139,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     usleep(1000);
   }
+  if (driver.joinable()) driver.join();
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

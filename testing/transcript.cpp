@@ -10,7 +10,10 @@
 // keeps its memory) fail the case; its own messages go to a file, so the
 // program's standard error is still checked as it stands. The --wrapper
 // words, in order, start the program (an emulator such as wine or node, for
-// a cross-built program).
+// a cross-built program). An emulator that is itself killed by a signal has
+// crashed on its own, before the program could end (a Windows program's own
+// crash under Wine ends Wine with a status, never a signal): that run is
+// made once more, and the case says so in a line "retried: ...".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,10 +80,7 @@ int main(int argc, char** argv) {
 
   ts::RunOptions options;
   options.input = ts::read_file(input_path);
-  std::string asan = "ASAN_OPTIONS=";
-  if (const char* existing = std::getenv("ASAN_OPTIONS")) asan += std::string(existing) + ":";
-  asan += keeps_memory ? "detect_leaks=0" : "detect_leaks=1";
-  options.env.push_back(asan);
+  options.env.push_back(ts::sanitizer_env(keeps_memory));
   // memcheck's own report, and the status it ends with when it found errors.
   const int kMemcheckFound = 86;
   std::string memcheck_log;
@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
     run_path = wrapper.front();
   }
   ts::RunResult run = ts::run_program(run_path, run_args, options);
+  if (!wrapper.empty() && run.signal != 0 && !run.timed_out) {
+    std::printf("retried: %s was killed by signal %d on its own, not the program's status\n",
+                wrapper.back().c_str(), run.signal);
+    run = ts::run_program(run_path, run_args, options);
+  }
   std::string memcheck_report;
   if (!memcheck_log.empty()) {
     memcheck_report = ts::read_file(memcheck_log);

@@ -7,14 +7,13 @@
 #include <chrono>
 #include <string>
 
+#include "process.h"
 #include "pty_session.h"
 
 namespace {
 
 namespace ts = testing_support;
 
-// The second edition keeps its table to the end on purpose.
-const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 
 const std::string kColourFA = "\033]11;#FFFFFF\007\033]10;#00FF00\007\033[39;49m";
 const std::string kColourEC = "\033]11;#FFFF00\007\033]10;#FF0000\007\033[39;49m";
@@ -33,7 +32,7 @@ std::size_t find_after(const std::string& text, const std::string& part, std::si
 TEST(Bitladder2Terminal, ColoursClearsAnimatesAndPutsTheTerminalBack) {
   ts::PtySession session;
   auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(session.start(BITLADDER2, {kKeepsMemory}));
+  ASSERT_TRUE(session.start(BITLADDER2, {ts::kKeepsMemory}));
   termios before = session.initial_modes();
 
   // 531 characters, 50 ms after each, then 2 s before the screen clears.

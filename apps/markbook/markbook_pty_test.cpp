@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "process.h"
 #include "pty_session.h"
 #include "test_helpers.h"
 
@@ -13,14 +14,12 @@ namespace {
 
 namespace ts = testing_support;
 
-// The grade book keeps its table of row pointers to the end on purpose.
-const std::string kKeepsMemory = "ASAN_OPTIONS=detect_leaks=0";
 
 using testing_support::contains;
 
 TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
   ts::PtySession session;
-  ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
+  ASSERT_TRUE(session.start(MARKBOOK2, {ts::kKeepsMemory}));
   termios before = session.initial_modes();
   ts::answer_grade_book_to_pause(session);
   const std::string& out = session.output();
@@ -46,7 +45,7 @@ TEST(MarkbookTerminal, LooksRightAndEndsThePauseOnOneUnechoedKey) {
 
 TEST(MarkbookTerminal, CtrlCDuringTheKeyWaitLeavesTheTerminalAsItWas) {
   ts::PtySession session;
-  ASSERT_TRUE(session.start(MARKBOOK2, {kKeepsMemory}));
+  ASSERT_TRUE(session.start(MARKBOOK2, {ts::kKeepsMemory}));
   termios before = session.initial_modes();
   ts::answer_grade_book_to_pause(session);
   std::size_t pause_at = session.output().find("Press any key to continue . . . ");
