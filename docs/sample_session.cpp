@@ -39,19 +39,14 @@
 //
 // The program gets an ALSA configuration without a sound device, so its
 // tones are the terminal's bell and a silent wait of their length.
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +56,10 @@
 #include <string>
 #include <vector>
 
+#include "alsa_config.h"
+#include "process.h"
+#include "pty_session.h"
+#include "scratch_folder.h"
 #include "screen_model.h"
 
 namespace {
@@ -95,15 +94,6 @@ double now_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  out = all.str();
-  return true;
-}
-
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -120,7 +110,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 bool waits_for_input(pid_t pid) {
   std::string call, stat;
   const std::string proc = "/proc/" + std::to_string(pid);
-  if (!read_file(proc + "/syscall", call) || !read_file(proc + "/stat", stat)) return false;
+  if (!ts::read_file(proc + "/syscall", call) || !ts::read_file(proc + "/stat", stat)) return false;
   std::size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
     return false;
@@ -139,129 +129,76 @@ bool waits_for_input(pid_t pid) {
   return watched.fd == 0 && (watched.events & POLLIN) != 0;
 }
 
-// Everything `fd` holds now, without waiting; false once it is closed.
-bool drain(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && errno == EAGAIN;  // EIO: the terminal's other end is closed
-  }
-}
-
-void type(int master, const std::string& keys) {
-  ssize_t written = write(master, keys.data(), keys.size());
-  (void)written;
-}
-
 Session run_session(const Options& options, const std::vector<std::string>& typed) {
   Session session;
-  char alsa_path[] = "/tmp/sample-alsa-XXXXXX";
-  int alsa_fd = mkstemp(alsa_path);
-  if (alsa_fd < 0) return session;
-  const std::string no_device = "pcm.!default { type hw; card 97 }\n";
-  if (write(alsa_fd, no_device.data(), no_device.size()) < 0) return session;
-  close(alsa_fd);
-  int err_pipe[2];
-  if (pipe(err_pipe) != 0) return session;
-
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(options.columns);
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return session;
-  if (pid == 0) {
-    dup2(err_pipe[1], 2);
-    close(err_pipe[0]);
-    close(err_pipe[1]);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("NO_COLOR");
-    setenv("ALSA_CONFIG_PATH", alsa_path, 1);
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
-    std::string asan = "detect_leaks=";
-    asan += options.keeps_memory ? "0" : "1";
-    if (const char* existing = std::getenv("ASAN_OPTIONS")) asan = std::string(existing) + ":" + asan;
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(err_pipe[1]);
-  // The terminal's own end, to see how much typed text is still unread
-  // and whether a key wait has switched off line editing.
-  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  fcntl(master, F_SETFL, O_NONBLOCK);
-  fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+  ts::ScratchFolder scratch("sample_session");
+  const std::string alsa_conf = scratch / "asound.conf";
+  if (!ts::write_file(alsa_conf, ts::kAlsaNoDevice)) return session;
+  ts::PtySession pty;
+  pty.keep_standard_error_apart();
+  if (!pty.start(options.program,
+                 {"ALSA_CONFIG_PATH=" + alsa_conf, ts::sanitizer_env(options.keeps_memory)},
+                 options.directory, options.columns, options.rows))
+    return session;
 
   ts::ScreenModel screen(options.columns, options.rows);
-  std::size_t next = 0;
-  int status = 0;
-  bool open_end = true;
+  std::size_t next = 0, fed = 0;
   double last_output = now_seconds();
   bool changed = false;  // output since the last moment
   const double deadline = now_seconds() + options.time_limit;
-  auto take_in = [&]() {
-    std::string bytes;
-    open_end = drain(master, bytes) && open_end;
-    if (!bytes.empty()) {
-      screen.feed(bytes);
+  // Waits up to `milliseconds` for output; false once the terminal is closed.
+  auto take_in = [&](int milliseconds) {
+    bool open = pty.take_output(milliseconds) >= 0;
+    if (pty.output().size() > fed) {
+      screen.feed(pty.output().substr(fed));
+      fed = pty.output().size();
       last_output = now_seconds();
       changed = true;
     }
+    return open;
   };
   auto moment = [&]() {
     if (changed) session.moments.push_back(screen.snapshot());
     changed = false;
   };
   for (;;) {
-    pollfd watch[2] = {{master, POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    poll(watch, 2, 5);
-    take_in();
-    drain(err_pipe[0], session.err);
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    take_in(5);
+    if (pty.has_exited()) break;
     if (now_seconds() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      pty.kill_with(SIGKILL);
+      pty.wait_exit(5);
       session.timed_out = true;
       break;
     }
-    int unread = 0;
-    if (slave < 0 || ioctl(slave, FIONREAD, &unread) != 0 || unread > 0) continue;
-    if (!waits_for_input(pid)) {
+    if (pty.unread_keys() != 0) continue;
+    if (!waits_for_input(pty.pid())) {
       if (now_seconds() - last_output > 0.25) moment();
       continue;
     }
     // Still so a little later, with nothing more written: it waits.
-    poll(watch, 1, 10);
-    take_in();
-    if (!waits_for_input(pid) || now_seconds() - last_output < 0.01) continue;
+    take_in(10);
+    if (!waits_for_input(pty.pid()) || now_seconds() - last_output < 0.01) continue;
     // It waits, and everything it wrote before the read is on its way.
-    take_in();
+    take_in(0);
     moment();
-    termios modes{};
-    bool line_prompt = tcgetattr(slave, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+    bool line_prompt = (pty.modes().c_lflag & ICANON) != 0;
     if (!line_prompt) {
-      type(master, "\r");
+      pty.send("\r");
     } else if (next < typed.size()) {
-      type(master, typed[next++] + "\r");
+      pty.send(typed[next++] + "\r");
     } else {
-      type(master, "\x04");  // Ctrl+D: the end of the input
+      pty.send("\x04");  // Ctrl+D: the end of the input
     }
     // Until the program has taken the keys, it may still seem to wait.
-    for (int i = 0; i < 200 && ioctl(slave, FIONREAD, &unread) == 0 && unread > 0; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
-      poll(watch, 1, 5);
-      take_in();
+    for (int i = 0; i < 200 && pty.unread_keys() > 0; ++i) {
+      if (pty.has_exited()) break;
+      take_in(5);
     }
   }
-  for (int i = 0; i < 100 && open_end; ++i) {  // what it wrote last
-    pollfd watch{master, POLLIN, 0};
-    if (poll(&watch, 1, 20) <= 0) break;
-    take_in();
+  // What it wrote last: until the terminal closes or 20 ms pass without more.
+  for (int i = 0; i < 100; ++i) {
+    std::size_t before = pty.output().size();
+    if (!take_in(20) || pty.output().size() == before) break;
   }
   // The end as a moment only for a program that never waited nor paused:
   // at its end it has given the window its own colours back.
@@ -269,14 +206,11 @@ Session run_session(const Options& options, const std::vector<std::string>& type
     changed = true;
     moment();
   }
-  drain(err_pipe[0], session.err);
-  close(err_pipe[0]);
-  if (slave >= 0) close(slave);
-  close(master);
-  unlink(alsa_path);
+  pty.has_exited();  // the last of standard error
+  session.err = pty.err();
   session.screens = screen.cleared();
   session.screens.push_back(screen.snapshot());
-  if (!session.timed_out && WIFEXITED(status)) session.status = WEXITSTATUS(status);
+  if (!session.timed_out) session.status = pty.wait_exit(0);
   return session;
 }
 
@@ -544,7 +478,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> typed;
   if (!options.input_file.empty()) {
     std::string input;
-    if (!read_file(options.input_file, input)) {
+    if (!ts::read_file(options.input_file, input)) {
       std::cerr << "cannot read " << options.input_file << "\n";
       return 2;
     }
@@ -585,7 +519,7 @@ int main(int argc, char** argv) {
   const std::string& doc_path = options.write_doc.empty() ? options.check_doc : options.write_doc;
   std::string doc, error;
   SampleBlock block;
-  if (!read_file(doc_path, doc)) error = "cannot be read";
+  if (!ts::read_file(doc_path, doc)) error = "cannot be read";
   if (!error.empty() || !find_sample(doc, block, error)) {
     std::cerr << doc_path << ": " << error << "\n";
     return 1;

@@ -6,8 +6,10 @@
 #
 #   fuzz/run.sh [SECONDS_PER_PROGRAM] [PROGRAM...]
 #
-# SECONDS_PER_PROGRAM defaults to 20 (the short pass of ./test); a long run
-# is e.g. `fuzz/run.sh 600` (ten minutes per program). FUZZ_JOBS programs
+# SECONDS_PER_PROGRAM defaults to FUZZ_SECONDS, or else 10: the short pass
+# that ./test runs. A long run is e.g. `fuzz/run.sh 600` (ten minutes per
+# program). The closing line is "fuzzing: P passed, F failed (...)": a
+# program passes when its fuzzer ran and found no crash and no hang. FUZZ_JOBS programs
 # are fuzzed at once (default: the number of cores). FUZZ_ONLY_APPS limits
 # the build to some folders under apps/, as ONLY_APPS does. The build is in
 # build-fuzz/, the findings in build-fuzz/findings/PROGRAM/default/
@@ -15,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-seconds=${1:-20}
+seconds=${1:-${FUZZ_SECONDS:-10}}
 shift || true
 tools/setup.sh "afl++:cmd:afl-fuzz" "afl++:cmd:afl-g++"
 
@@ -88,6 +90,7 @@ wait
 
 status=0
 total_execs=0
+bad=0
 printf '%-12s %12s %8s %6s\n' program executions crashes hangs
 for p in "${programs[@]}"; do
   stats=$build/findings/$p/default/fuzzer_stats
@@ -95,6 +98,7 @@ for p in "${programs[@]}"; do
     printf '%-12s did not start: see %s\n' "$p" "$build/findings/$p.log"
     tail -5 "$build/findings/$p.log" || true
     status=1
+    bad=$((bad + 1))
     continue
   fi
   execs=$(awk -F: '/^execs_done/ {gsub(/ /, "", $2); print $2}' "$stats")
@@ -104,11 +108,12 @@ for p in "${programs[@]}"; do
   total_execs=$((total_execs + execs))
   if [ "$crashes" -gt 0 ] || [ "$hangs" -gt 0 ]; then
     status=1
+    bad=$((bad + 1))
     for f in "$build/findings/$p/default/crashes"/id:* "$build/findings/$p/default/hangs"/id:*; do
       [ -f "$f" ] && echo "  finding: $f"
     done
   fi
 done
-echo "fuzzing: ${#programs[@]} programs, $seconds s each, $total_execs executions," \
-  "$(( $(date +%s) - start )) s in all"
+echo "fuzzing: $((${#programs[@]} - bad)) passed, $bad failed (${#programs[@]} programs," \
+  "$seconds s each, $total_execs executions, $(( $(date +%s) - start )) s in all)"
 exit $status

@@ -18,11 +18,19 @@
 
 namespace testing_support {
 
-std::string read_file(const std::string& path) {
+bool read_file(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
   std::ostringstream all;
   all << in.rdbuf();
-  return all.str();
+  bytes = all.str();
+  return true;
+}
+
+std::string read_file(const std::string& path) {
+  std::string bytes;
+  read_file(path, bytes);
+  return bytes;
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {

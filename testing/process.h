@@ -49,6 +49,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 // Reads a whole file; empty when it cannot be read.
 std::string read_file(const std::string& path);
+// The same into `bytes`; false when it cannot be opened.
+bool read_file(const std::string& path, std::string& bytes);
 
 // Writes `bytes` as the whole file; false when it cannot be written.
 bool write_file(const std::string& path, const std::string& bytes);

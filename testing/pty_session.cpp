@@ -1,7 +1,9 @@
 // Pseudo-terminal sessions for tests of the terminal backend.
 #include "pty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <signal.h>
 #include <utmp.h>
@@ -28,6 +30,8 @@ PtySession::~PtySession() {
     waitpid(pid_, &status_, 0);
   }
   if (master_ >= 0) close(master_);
+  if (err_fd_ >= 0) close(err_fd_);
+  if (keys_fd_ >= 0) close(keys_fd_);
 }
 
 bool PtySession::start(const std::string& program, const std::vector<std::string>& env,
@@ -38,6 +42,11 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return false;
   tcgetattr(slave, &initial_modes_);  // before the program can change them
+  int err_pipe[2] = {-1, -1};
+  if (err_apart_ && pipe2(err_pipe, O_CLOEXEC) != 0) {
+    close(slave);
+    return false;
+  }
   pid_ = fork();
   if (pid_ < 0) {
     close(slave);
@@ -46,6 +55,7 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
   if (pid_ == 0) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
+    if (err_apart_) dup2(err_pipe[1], 2);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("NO_COLOR");
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -54,7 +64,66 @@ bool PtySession::start(const std::string& program, const std::vector<std::string
     _exit(127);
   }
   close(slave);
+  if (err_apart_) {
+    close(err_pipe[1]);
+    err_fd_ = err_pipe[0];
+    fcntl(err_fd_, F_SETFL, O_NONBLOCK);
+  }
   return true;
+}
+
+void PtySession::take_err() {
+  char buffer[4096];
+  while (err_fd_ >= 0) {
+    ssize_t n = read(err_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      err_.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0) {  // every writer is gone
+        close(err_fd_);
+        err_fd_ = -1;
+      }
+      return;
+    }
+  }
+}
+
+int PtySession::take_output(int milliseconds) {
+  take_err();
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, milliseconds) <= 0) return 0;
+  int taken = 0;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      output_.append(buffer, static_cast<std::size_t>(n));
+      taken += static_cast<int>(n);
+      pollfd more{master_, POLLIN, 0};
+      if (poll(&more, 1, 0) > 0) continue;
+      break;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (taken == 0) taken = -1;  // EIO: the program closed the terminal
+    break;
+  }
+  take_err();
+  return taken;
+}
+
+bool PtySession::has_exited() {
+  if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+  if (exited_) take_err();
+  return exited_;
+}
+
+int PtySession::unread_keys() {
+  if (keys_fd_ < 0) keys_fd_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int unread = 0;
+  if (keys_fd_ < 0 || ioctl(keys_fd_, FIONREAD, &unread) != 0) return -1;
+  return unread;
 }
 
 void PtySession::send(const std::string& keys) {
@@ -68,6 +137,7 @@ void PtySession::send(const std::string& keys) {
 }
 
 bool PtySession::read_some(int milliseconds) {
+  take_err();
   pollfd p{master_, POLLIN, 0};
   int ready = poll(&p, 1, milliseconds);
   if (ready <= 0) return ready == 0;  // nothing yet is no failure

@@ -23,12 +23,27 @@ class PtySession {
   bool start(const std::string& program, const std::vector<std::string>& env = {},
              const std::string& directory = "", int columns = 100, int rows = 30);
 
+  // Before start: the program's standard error goes to a pipe of its own,
+  // collected in err(), instead of to the terminal.
+  void keep_standard_error_apart() { err_apart_ = true; }
+
   // Types bytes at the keyboard ("\r" is Enter, "\x03" is Ctrl+C).
   void send(const std::string& keys);
 
   // Reads until the output holds `text` (counting from `from`), or the time
   // runs out, or the program closes the terminal. True when it was seen.
   bool wait_for(const std::string& text, double seconds, std::size_t from = 0);
+
+  // Waits up to `milliseconds` for output and takes all there is: the
+  // number of bytes taken, or -1 once the program has closed the terminal.
+  int take_output(int milliseconds);
+
+  // Whether the program has ended, without waiting; wait_exit(0) then gives
+  // its status.
+  bool has_exited();
+
+  // How many typed bytes the program has not read yet, or -1.
+  int unread_keys();
 
   // Reads until the program has ended, up to `seconds`; then its exit
   // status (or -1), its ending signal in `signal` (or 0).
@@ -52,10 +67,12 @@ class PtySession {
   void signal_foreground(int signal_number);
 
   const std::string& output() const { return output_; }
+  const std::string& err() const { return err_; }
   pid_t pid() const { return pid_; }
 
  private:
   bool read_some(int milliseconds);
+  void take_err();
 
   int master_ = -1;
   termios initial_modes_{};
@@ -63,6 +80,10 @@ class PtySession {
   bool exited_ = false;
   int status_ = 0;
   std::string output_;
+  bool err_apart_ = false;
+  int err_fd_ = -1;     // the read end of standard error's pipe
+  int keys_fd_ = -1;    // the terminal's own end, to count unread keys
+  std::string err_;
 };
 
 // Whether two sets of terminal modes are the same in every flag and in the

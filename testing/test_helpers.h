@@ -1,17 +1,16 @@
 // What several tests need: what a piece of code prints, what a run's output
-// holds, a scratch folder, and the grade book's answers up to its final
-// pause.
+// holds, a scratch folder (scratch_folder.h), and the grade book's answers
+// up to its final pause.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "pty_session.h"
+#include "scratch_folder.h"
 
 namespace testing_support {
 
@@ -40,22 +39,6 @@ template <typename F>
 std::string printed(F f) {
   return session("", f);
 }
-
-// A fresh folder under /tmp, removed with what is in it at the end.
-struct ScratchFolder {
-  std::string path;
-  explicit ScratchFolder(const std::string& name) {
-    std::string pattern = "/tmp/" + name + ".XXXXXX";
-    const char* made = mkdtemp(&pattern[0]);
-    path = made != nullptr ? made : "";
-  }
-  ~ScratchFolder() {
-    if (!path.empty()) std::system(("rm -rf " + path).c_str());
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 // Answers the grade book's prompts in a terminal (2 students, 2 grades,
 // drawn at random) up to its final pause, which then waits for a key.

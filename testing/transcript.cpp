@@ -18,12 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "expect.h"
 #include "process.h"
+#include "scratch_folder.h"
 
 namespace ts = testing_support;
 
@@ -84,13 +85,12 @@ int main(int argc, char** argv) {
   // memcheck's own report, and the status it ends with when it found errors.
   const int kMemcheckFound = 86;
   std::string memcheck_log;
+  std::unique_ptr<ts::ScratchFolder> scratch;  // for memcheck's report
   std::string run_path = program;
   std::vector<std::string> run_args;
   if (!valgrind.empty()) {
-    char log_template[] = "/tmp/memcheck.XXXXXX";
-    int fd = mkstemp(log_template);
-    if (fd >= 0) close(fd);
-    memcheck_log = log_template;
+    scratch = std::make_unique<ts::ScratchFolder>("transcript");
+    memcheck_log = *scratch / "memcheck.log";
     run_path = valgrind;
     run_args = {"-q", "--error-exitcode=" + std::to_string(kMemcheckFound),
                 "--track-origins=yes", "--log-file=" + memcheck_log};
@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
   std::string memcheck_report;
   if (!memcheck_log.empty()) {
     memcheck_report = ts::read_file(memcheck_log);
-    std::remove(memcheck_log.c_str());
   }
 
   if (const char* save = std::getenv("TRANSCRIPT_SAVE")) {
