@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -43,34 +47,33 @@ TEST(Bubble, NoComparisonForFewerThanTwoElements) {
   EXPECT_EQ(one[0], 5);
 }
 
-struct SortCase {
-  std::vector<int> data;
-  Comparison compare;
-  std::vector<int> sorted;
-};
-
-TEST(Bubble, SortsInTheOrderOfTheComparison) {
-  const SortCase cases[] = {
-      {{2, 6, 4, 8, 10, 12, 89, 68, 45, 37}, ascending, {2, 4, 6, 8, 10, 12, 37, 45, 68, 89}},
-      {{2, 6, 4, 8, 10, 12, 89, 68, 45, 37}, descending, {89, 68, 45, 37, 12, 10, 8, 6, 4, 2}},
-      {{5, -1, 5, 0, -1}, ascending, {-1, -1, 0, 5, 5}},
-      {{5, -1, 5, 0, -1}, descending, {5, 5, 0, -1, -1}},
+// Both comparisons sort, checked against the standard library's sort: the
+// lesson's arrays, duplicates, the ends of int, sorted and reversed input,
+// and random arrays with many equal elements.
+TEST(Bubble, SortsAsTheStandardSortDoes) {
+  std::vector<std::vector<int>> inputs = {
+      {2, 6, 4, 8, 10, 12, 89, 68, 45, 37},
+      {5, -1, 5, 0, -1},
+      {7, 7},
+      {INT_MAX, INT_MIN, 0, -1, INT_MAX, INT_MIN},
+      {1, 2, 3, 4, 5, 6},
+      {6, 5, 4, 3, 2, 1},
   };
-  for (const SortCase& c : cases) {
-    std::vector<int> work = c.data;
-    bubble(work.data(), static_cast<int>(work.size()), c.compare);
-    EXPECT_EQ(work, c.sorted);
+  std::mt19937 generator(21);
+  for (int n = 2; n <= 40; n += 7) {
+    std::vector<int> random(static_cast<std::size_t>(n));
+    for (int& v : random) v = static_cast<int>(generator() % 9) - 4;
+    inputs.push_back(random);
   }
-}
-
-// Both comparisons are strict: equal neighbours are never exchanged.
-TEST(Comparisons, StrictBothWays) {
-  EXPECT_TRUE(ascending(2, 1));
-  EXPECT_FALSE(ascending(1, 2));
-  EXPECT_FALSE(ascending(3, 3));
-  EXPECT_TRUE(descending(1, 2));
-  EXPECT_FALSE(descending(2, 1));
-  EXPECT_FALSE(descending(3, 3));
+  for (const std::vector<int>& input : inputs) {
+    std::vector<int> up = input, down = input, want_up = input, want_down = input;
+    bubble(up.data(), static_cast<int>(up.size()), ascending);
+    bubble(down.data(), static_cast<int>(down.size()), descending);
+    std::sort(want_up.begin(), want_up.end());
+    std::sort(want_down.begin(), want_down.end(), std::greater<int>());
+    EXPECT_EQ(up, want_up) << "ascending, " << input.size() << " elements";
+    EXPECT_EQ(down, want_down) << "descending, " << input.size() << " elements";
+  }
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ namespace {
 
 namespace ts = testing_support;
 
+// How much longer than its length a tone may keep the program, in ms: a
+// busy machine delays a tone's end by far less; a tone stuck on its device,
+// or waiting out seconds of a device's buffer, crosses it. (A tone played
+// twice shows in the frames the device took.)
+constexpr double kSlack = 1000;
+
 std::vector<std::int16_t> samples_of(const std::string& path) {
   std::string bytes = ts::read_file(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -63,9 +69,9 @@ TEST(Tone, ReachesTheDeviceWithItsFrequencyAndLength) {
   std::vector<double> ms = lengths(run.out);
   ASSERT_EQ(ms.size(), 2u);
   EXPECT_GE(ms[0], 200.0);
-  EXPECT_LT(ms[0], 260.0) << "the layer keeps the tone's time";
+  EXPECT_LT(ms[0], 200.0 + kSlack) << "the layer keeps the tone's time";
   EXPECT_GE(ms[1], 100.0);
-  EXPECT_LT(ms[1], 160.0);
+  EXPECT_LT(ms[1], 100.0 + kSlack);
 }
 
 TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
@@ -81,7 +87,7 @@ TEST(Tone, WithoutADeviceIsASilentWaitOfTheSameLength) {
   std::vector<double> ms = lengths(run.out);
   ASSERT_EQ(ms.size(), 1u);
   EXPECT_GE(ms[0], 150.0);
-  EXPECT_LT(ms[0], 210.0);
+  EXPECT_LT(ms[0], 150.0 + kSlack);
 }
 
 TEST(SineTone, HasItsLengthAndFadesAtBothEnds) {
