@@ -24,7 +24,7 @@
 #include "alsa_config.h"
 #include "process.h"
 #include "test_helpers.h"
-#include "wav.h"
+#include "sound/wav.h"
 
 namespace {
 
