@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -52,14 +51,6 @@ std::string drain(int fd, int pause_ms = 0) {
     if (pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
   }
   return all;
-}
-
-// A test name from a description: its letters and digits.
-std::string name_of(const char* what) {
-  std::string name;
-  for (const char* p = what; *p; ++p)
-    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-  return name;
 }
 
 // ---- non-blocking standard input and output ------------------------------
@@ -179,7 +170,7 @@ TEST_P(HostileSound, FifolifoEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileSound, ::testing::ValuesIn(kSoundCases),
                          [](const ::testing::TestParamInfo<SoundCase>& info) {
-                           return name_of(info.param.what);
+                           return ts::test_name(info.param.what);
                          });
 
 // ALSA_CONFIG_PATH naming what is not a readable file: no device (the bell
@@ -235,7 +226,7 @@ TEST_P(HostileConfiguration, ProgramsWithSoundEndNormally) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostileConfiguration, ::testing::ValuesIn(kConfigCases),
                          [](const ::testing::TestParamInfo<ConfigCase>& info) {
-                           return name_of(info.param.what);
+                           return ts::test_name(info.param.what);
                          });
 
 }  // namespace

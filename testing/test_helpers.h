@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,14 @@ namespace testing_support {
 
 inline bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// A test's name from a description of its case: its letters and digits.
+inline std::string test_name(const char* what) {
+  std::string name;
+  for (const char* p = what; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  return name;
 }
 
 // Runs f with `typed` as std::cin and returns what it printed to std::cout;
