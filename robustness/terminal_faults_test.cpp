@@ -137,12 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false},
         SignalCase{"a real-time signal during a timed pause", MARKBOOK2, markbook2_in_sleep,
                    SIGRTMIN + 3, true, false}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-      return name;
-    });
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return ts::test_name(info.param.what); });
 
 // A stop sent from outside (kill -TSTP) at the key wait: the shell gets its
 // modes, colours and title back while the program is stopped; after "fg"
