@@ -1,11 +1,10 @@
 // Child processes with piped standard streams and a time limit.
 #include "process.h"
 
-#include <sys/resource.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

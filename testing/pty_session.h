@@ -42,7 +42,9 @@ class PtySession {
   // its status.
   bool has_exited();
 
-  // How many typed bytes the program has not read yet, or -1.
+  // How many typed bytes the program has not read yet, or -1. From the
+  // first call on, the session holds the terminal's own end open, so that
+  // its end shows in has_exited() rather than as a closed terminal.
   int unread_keys();
 
   // Reads until the program has ended, up to `seconds`; then its exit
