@@ -5,12 +5,9 @@
 // there is compared with the start.wav of the folder, or with the default
 // chime where that file is missing or cannot be played.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,42 +39,31 @@ const std::vector<SoundCase> kCases = {
     {"start.wav of float samples", StartFile::float_samples},
 };
 
-void write_file(const std::string& path, const std::string& bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr) << path;
-  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
-  std::fclose(out);
-}
-
 // A folder with start.wav as the case wants it and an ALSA configuration
 // whose default device writes every frame into out.raw.
 class SoundFolder {
  public:
   explicit SoundFolder(StartFile file, bool with_device = true) {
-    char name[] = "/tmp/fifolifo_sound.XXXXXX";
-    if (mkdtemp(name) != nullptr) path_ = name;
     std::string shipped = ts::read_file(START_WAV);
-    if (file == StartFile::shipped) write_file(path_ + "/start.wav", shipped);
-    if (file == StartFile::cut_header) write_file(path_ + "/start.wav", shipped.substr(0, 30));
+    if (file == StartFile::shipped) put("start.wav", shipped);
+    if (file == StartFile::cut_header) put("start.wav", shipped.substr(0, 30));
     if (file == StartFile::float_samples) {
       std::string floats = shipped;
       floats[20] = 3;  // format code 3: IEEE float
-      write_file(path_ + "/start.wav", floats);
+      put("start.wav", floats);
     }
-    std::string config = with_device ? ts::alsa_file_device(raw()) : "\n";
-    write_file(path_ + "/asound.conf", config);
+    put("asound.conf", with_device ? ts::alsa_file_device(raw()) : "\n");
   }
-  ~SoundFolder() {
-    for (const char* f : {"/start.wav", "/asound.conf", "/out.raw"})
-      std::remove((path_ + f).c_str());
-    rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::string raw() const { return path_ + "/out.raw"; }
-  std::vector<std::string> env() const { return {"ALSA_CONFIG_PATH=" + path_ + "/asound.conf"}; }
+  const std::string& path() const { return folder_.path; }
+  std::string raw() const { return folder_ / "out.raw"; }
+  std::vector<std::string> env() const { return {"ALSA_CONFIG_PATH=" + (folder_ / "asound.conf")}; }
 
  private:
-  std::string path_;
+  void put(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(ts::write_file(folder_ / name, bytes)) << folder_ / name;
+  }
+
+  ts::ScratchFolder folder_{"fifolifo_sound"};
 };
 
 // The frames the device should get, as the raw file holds them: S16_LE.
@@ -168,14 +154,9 @@ INSTANTIATE_TEST_SUITE_P(StartFiles, TerminalRun, testing::ValuesIn(kCases));
 
 // make_start_wav into a scratch folder: the file it made, as bytes.
 std::string made_start_wav() {
-  char name[] = "/tmp/make_start_wav.XXXXXX";
-  if (mkdtemp(name) == nullptr) return "";
-  std::string path = std::string(name) + "/start.wav";
-  ts::RunResult run = ts::run_program(MAKE_START_WAV, {path}, ts::RunOptions{});
-  std::string bytes = run.exit_code == 0 ? ts::read_file(path) : "";
-  std::remove(path.c_str());
-  rmdir(name);
-  return bytes;
+  ts::ScratchFolder folder("make_start_wav");
+  ts::RunResult run = ts::run_program(MAKE_START_WAV, {folder / "start.wav"}, ts::RunOptions{});
+  return run.exit_code == 0 ? ts::read_file(folder / "start.wav") : "";
 }
 
 // The tool makes a file that the layer's loader reads as a rising fanfare:
