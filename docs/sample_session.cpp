@@ -39,10 +39,7 @@
 //
 // The program gets an ALSA configuration without a sound device, so its
 // tones are the terminal's bell and a silent wait of their length.
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,33 +99,6 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-// Whether the process sleeps waiting for its standard input: in read() on
-// it, or in poll() on it (a key wait polls before it reads). The kernel
-// also reports the system call of a process that was preempted inside it,
-// just after it took its input: such a process is running (state R), not
-// sleeping (S).
-bool waits_for_input(pid_t pid) {
-  std::string call, stat;
-  const std::string proc = "/proc/" + std::to_string(pid);
-  if (!ts::read_file(proc + "/syscall", call) || !ts::read_file(proc + "/stat", stat)) return false;
-  std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
-    return false;
-  std::istringstream fields(call);
-  std::string number, first_argument, second_argument;
-  fields >> number >> first_argument >> second_argument;
-  if (number == std::to_string(SYS_read)) return first_argument == "0x0";
-  if (number != std::to_string(SYS_poll) && number != std::to_string(SYS_ppoll)) return false;
-  // poll(fds, 1, ...): the one descriptor it waits on, read from its memory.
-  if (second_argument != "0x1") return false;
-  pollfd watched{};
-  iovec local{&watched, sizeof watched};
-  iovec remote{reinterpret_cast<void*>(std::stoull(first_argument, nullptr, 16)), sizeof watched};
-  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
-    return false;
-  return watched.fd == 0 && (watched.events & POLLIN) != 0;
-}
-
 Session run_session(const Options& options, const std::vector<std::string>& typed) {
   Session session;
   ts::ScratchFolder scratch("sample_session");
@@ -171,13 +141,13 @@ Session run_session(const Options& options, const std::vector<std::string>& type
       break;
     }
     if (pty.unread_keys() != 0) continue;
-    if (!waits_for_input(pty.pid())) {
+    if (!pty.waits_for_input()) {
       if (now_seconds() - last_output > 0.25) moment();
       continue;
     }
     // Still so a little later, with nothing more written: it waits.
     take_in(10);
-    if (!waits_for_input(pty.pid()) || now_seconds() - last_output < 0.01) continue;
+    if (!pty.waits_for_input() || now_seconds() - last_output < 0.01) continue;
     // It waits, and everything it wrote before the read is on its way.
     take_in(0);
     moment();

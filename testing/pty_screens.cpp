@@ -19,26 +19,22 @@
 // "cursor": [row, column], "rows": [text...], "colours": [[[count, fg, bg,
 // bold]...]...]}, rows and colours of the window only; colours -1 for the
 // window's own, 0-15 the ANSI colours in SGR order.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
-#include <poll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "alsa_config.h"
+#include "process.h"
 #include "pty_session.h"
+#include "scratch_folder.h"
 #include "screen_model.h"
 
 namespace {
@@ -49,35 +45,6 @@ double now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// Asleep in read(0, ...) or in a poll of descriptor 0 alone. A process
-// preempted just after its read still reports the call, but runs (R).
-bool asleep_on_input(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  std::string stat = slurp(proc + "/stat");
-  std::size_t name_end = stat.rfind(')');
-  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
-    return false;
-  std::istringstream call(slurp(proc + "/syscall"));
-  std::string number, first, second;
-  call >> number >> first >> second;
-  if (number == std::to_string(SYS_read)) return first == "0x0";
-  if (number != std::to_string(SYS_poll) && number != std::to_string(SYS_ppoll)) return false;
-  if (second != "0x1") return false;
-  pollfd watched{};
-  iovec local{&watched, sizeof watched};
-  iovec remote{reinterpret_cast<void*>(std::stoull(first, nullptr, 16)), sizeof watched};
-  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
-    return false;
-  return watched.fd == 0 && (watched.events & POLLIN) != 0;
 }
 
 std::string json_string(const std::string& text) {
@@ -183,39 +150,24 @@ int main(int argc, char** argv) {
     (line[0] == 'K' ? keys : lines).push_back(unhex(line.substr(2)));
   }
 
-  char alsa[] = "/tmp/pty-screens-alsa-XXXXXX";
-  int alsa_fd = mkstemp(alsa);
-  if (alsa_fd < 0 || write(alsa_fd, ts::kAlsaNoDevice, std::char_traits<char>::length(
-                                                       ts::kAlsaNoDevice)) < 0)
-    return 2;
-  close(alsa_fd);
+  ts::ScratchFolder scratch("pty_screens");
+  const std::string alsa = scratch / "asound.conf";
+  if (!ts::write_file(alsa, ts::kAlsaNoDevice)) return 2;
 
   ts::PtySession session;
-  if (!session.start(program, {std::string("ALSA_CONFIG_PATH=") + alsa, "ASAN_OPTIONS=detect_leaks=0"},
-                     directory, columns, rows)) {
-    unlink(alsa);
+  if (!session.start(program, {"ALSA_CONFIG_PATH=" + alsa, ts::kKeepsMemory}, directory, columns,
+                     rows))
     return 2;
-  }
   ts::ScreenModel screen(columns, rows);
   std::size_t fed = 0;
   double last_output = now();
   auto take_in = [&](double seconds) {
-    session.wait_for(std::string("\0\0never", 7), seconds);  // reads for that long
+    session.take_output(static_cast<int>(seconds * 1000));
     if (session.output().size() > fed) {
       screen.feed(session.output().substr(fed));
       fed = session.output().size();
       last_output = now();
     }
-  };
-  // The terminal's own end, for how much typed text is still unread, once
-  // the program has it as its standard input.
-  int tty = -1;
-  auto open_tty = [&]() {
-    const std::string fd0 = "/proc/" + std::to_string(session.pid()) + "/fd/0";
-    char target[64] = {};
-    if (readlink(fd0.c_str(), target, sizeof target - 1) > 0 &&
-        std::string(target).rfind("/dev/pts/", 0) == 0)
-      tty = open(fd0.c_str(), O_RDWR | O_NOCTTY);
   };
 
   std::vector<std::string> screens;
@@ -225,18 +177,15 @@ int main(int argc, char** argv) {
   int status = -1, signal_number = 0;
   for (;;) {
     take_in(0.005);
-    status = session.wait_exit(0, &signal_number);
-    if (status >= 0 || signal_number != 0) break;
+    if (session.has_exited()) break;
     if (now() > deadline) {
       stuck = true;
       break;
     }
-    int unread = 0;
-    if (tty < 0) open_tty();
-    if (tty < 0 || ioctl(tty, FIONREAD, &unread) != 0 || unread > 0) continue;
-    if (!asleep_on_input(session.pid()) || now() - last_output < 0.05) continue;
+    if (session.unread_keys() != 0) continue;
+    if (!session.waits_for_input() || now() - last_output < 0.05) continue;
     take_in(0.01);
-    if (!asleep_on_input(session.pid()) || now() - last_output < 0.05) continue;
+    if (!session.waits_for_input() || now() - last_output < 0.05) continue;
     bool line = (session.modes().c_lflag & ICANON) != 0;
     screens.push_back(json_screen(screen.snapshot(), line ? "line" : "key"));
     if (screens.size() > 300) {
@@ -253,9 +202,8 @@ int main(int argc, char** argv) {
       const double until = now() + 2;
       while (now() < until) {
         take_in(0.005);
-        if (session.wait_exit(0) >= 0) break;
-        if (ioctl(tty, FIONREAD, &unread) == 0 && unread == 0 && asleep_on_input(session.pid()) &&
-            now() - last_output > 0.03)
+        if (session.has_exited()) break;
+        if (session.unread_keys() == 0 && session.waits_for_input() && now() - last_output > 0.03)
           break;
       }
     }
@@ -264,8 +212,6 @@ int main(int argc, char** argv) {
   status = session.wait_exit(5, &signal_number);
   take_in(0.05);
   screens.push_back(json_screen(screen.snapshot(), "end"));
-  if (tty >= 0) close(tty);
-  unlink(alsa);
 
   std::cout << "{\"screens\":[";
   for (std::size_t i = 0; i < screens.size(); ++i) std::cout << (i ? ",\n" : "\n") << screens[i];

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <pty.h>
 #include <signal.h>
 #include <utmp.h>
@@ -14,6 +16,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
+
+#include "process.h"
 
 namespace testing_support {
 namespace {
@@ -117,6 +123,28 @@ bool PtySession::has_exited() {
   if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
   if (exited_) take_err();
   return exited_;
+}
+
+bool PtySession::waits_for_input() const {
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  std::string call, stat;
+  if (!read_file(proc + "/syscall", call) || !read_file(proc + "/stat", stat)) return false;
+  std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'S')
+    return false;
+  std::istringstream fields(call);
+  std::string number, first_argument, second_argument;
+  fields >> number >> first_argument >> second_argument;
+  if (number == std::to_string(SYS_read)) return first_argument == "0x0";
+  if (number != std::to_string(SYS_poll) && number != std::to_string(SYS_ppoll)) return false;
+  // poll(fds, 1, ...): the one descriptor it waits on, read from its memory.
+  if (second_argument != "0x1") return false;
+  pollfd watched{};
+  iovec local{&watched, sizeof watched};
+  iovec remote{reinterpret_cast<void*>(std::stoull(first_argument, nullptr, 16)), sizeof watched};
+  if (process_vm_readv(pid_, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
+    return false;
+  return watched.fd == 0 && (watched.events & POLLIN) != 0;
 }
 
 int PtySession::unread_keys() {

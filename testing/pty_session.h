@@ -42,6 +42,12 @@ class PtySession {
   // its status.
   bool has_exited();
 
+  // Whether the program sleeps waiting for its standard input: in a read
+  // of it, or in a poll of it alone (a key wait polls before it reads). A
+  // program preempted just after taking its input still shows the call,
+  // but runs: that is no wait.
+  bool waits_for_input() const;
+
   // How many typed bytes the program has not read yet, or -1. From the
   // first call on, the session holds the terminal's own end open, so that
   // its end shows in has_exited() rather than as a closed terminal.
