@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <memory>
 #include <string>
+
+#include "process.h"
+#include "scratch_folder.h"
 
 namespace {
 
-void make_file(const std::string& path) { std::ofstream(path) << "RIFF"; }
+void make_file(const std::string& path) { testing_support::write_file(path, "RIFF"); }
 
 // A temporary folder laid out as an installed suite, <root>/bin and
 // <root>/share/console-lessons, and an empty working folder; the test runs
@@ -21,9 +24,9 @@ void make_file(const std::string& path) { std::ofstream(path) << "RIFF"; }
 class SoundPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sound_path_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    folder_ = std::make_unique<testing_support::ScratchFolder>("sound_path");
+    ASSERT_FALSE(folder_->path.empty());
+    root_ = folder_->path;
     ASSERT_EQ(mkdir((root_ + "/bin").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/share").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(share().c_str(), 0755), 0);
@@ -33,12 +36,12 @@ class SoundPath : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(chdir(previous_), 0);
-    std::string remove = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(::system(remove.c_str()), 0);
+    folder_.reset();
   }
   std::string share() const { return root_ + "/share/console-lessons"; }
   std::string program() const { return root_ + "/bin/fifolifo"; }
 
+  std::unique_ptr<testing_support::ScratchFolder> folder_;
   std::string root_;
   char previous_[PATH_MAX] = {};
 };
