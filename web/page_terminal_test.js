@@ -151,9 +151,13 @@ function difference(c, terminal, page) {
       }
     };
     await Promise.all(Array.from({ length: 6 }, worker));
-    // A page that failed to run (not one that differs) runs once more, alone.
+    // A page that failed to run (not one that differs) runs once more, alone,
+    // and says so: a failure that comes back is a failure.
     for (let i = 0; i < chosen.length; i++)
-      if (pages[i].error) pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
+      if (pages[i].error) {
+        console.log(`retried ${chosen[i].name}, ${chosen[i].what}: its first run failed: ${pages[i].error.message}`);
+        pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
+      }
     chosen.forEach((c, i) => {
       const what = `${c.name}, ${c.what}: ${terminals[i].screens.length} screens`;
       const d = pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, terminals[i], pages[i]);
