@@ -1,39 +1,16 @@
-// Headless Chromium on the lesson site, for the editor's test and its
-// screenshot: Debian's /usr/bin/chromium through puppeteer-core (nothing
-// downloaded), the site served on localhost by web/serve.js.
-import { spawn } from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
+// What the editor's test and its screenshot share beyond web/browser.js:
+// a lesson page with its editor ready, an edit as typing makes it, a Run.
 import path from "node:path";
 import { createRequire } from "node:module";
 
 const require = createRequire(import.meta.url);
-const puppeteer = require("puppeteer-core");
 export const top = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
 
-// The site served and a browser; close() ends both.
-export async function browse(site) {
-  const server = spawn(process.execPath, [path.join(top, "web/serve.js"), site, "0"]);
-  const url = await new Promise((resolve, reject) => {
-    server.stdout.on("data", (data) => {
-      const m = String(data).match(/http:\/\/[0-9.:]+\//);
-      if (m) resolve(m[0]);
-    });
-    server.on("error", reject);
-  });
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "compile-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-    "--user-data-dir=" + profile];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
-  const close = async () => {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
-  };
-  return { browser, url, close };
-}
+// The site served and a browser (close() ends both), and the terminal's
+// screen as cells, as every browser test has them.
+const shared = require("../browser.js");
+export const browse = shared.launch;
+export const screenOf = shared.screenOf;
 
 // A lesson page with its editor ready, started from the lesson itself
 // (whatever an earlier visit kept). `before` runs in the page before its

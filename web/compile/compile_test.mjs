@@ -10,7 +10,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { top, browse, openLesson, edit, run } from "./browser.mjs";
+import { top, browse, openLesson, edit, run, screenOf } from "./browser.mjs";
 
 const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
 
@@ -68,6 +68,12 @@ const screenText = (page) =>
     return rows.join("\n").trimEnd() + "\n[" + document.getElementById("title").textContent + "]";
   });
 const lessonState = (page) => page.evaluate(() => window.lesson.state);
+// A screen as a learner sees it: its text, then each row's colours and the
+// window's colours (the screen model of the browser tests).
+async function screenShown(page) {
+  const { colours, windowFg, windowBg } = await screenOf(page);
+  return (await screenText(page)) + "\n" + JSON.stringify({ colours, windowFg, windowBg });
+}
 
 async function waitFor(page, test, arg, timeout = 30000) {
   try {
@@ -102,7 +108,7 @@ async function play(page, lines) {
       (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
       handled, 60000);
     const state = await lessonState(page);
-    screens.push(await screenText(page));
+    screens.push(await screenShown(page));
     if (!came) {
       screens.push("[no wait and no end: " + state + "]");
       break;
