@@ -114,4 +114,25 @@ const screenOf = (page) =>
     };
   });
 
-module.exports = { launch, openLesson, typeKeys, screenOf };
+// The terminal's text, one string per row, once everything written to it
+// so far is on the screen (the terminal parses writes later).
+const screenText = (page) =>
+  page.evaluate(async () => {
+    await new Promise((resolve) => window.lesson.term.write("", resolve));
+    const buffer = window.lesson.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
+    return rows.join("\n");
+  });
+
+// Waits until the terminal shows `text`: false when `timeout` ms pass first.
+async function waitText(page, text, timeout = 20000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if ((await screenText(page)).includes(text)) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return false;
+}
+
+module.exports = { launch, openLesson, typeKeys, screenOf, screenText, waitText };

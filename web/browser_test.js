@@ -9,7 +9,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { launch } = require("./browser");
+const { launch, screenText, waitText } = require("./browser");
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const shotsAt = process.argv.indexOf("--shots");
@@ -71,15 +71,6 @@ function instrumentAudio() {
   };
 }
 
-// The terminal's text, one string per row.
-const screenText = (page) =>
-  page.evaluate(() => {
-    const buffer = window.lesson.term.buffer.active;
-    const rows = [];
-    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
-    return rows.join("\n");
-  });
-
 async function waitState(page, pattern, timeout = 20000) {
   try {
     await page.waitForFunction(
@@ -91,15 +82,6 @@ async function waitState(page, pattern, timeout = 20000) {
   } catch (e) {
     return false;
   }
-}
-
-async function waitText(page, text, timeout = 20000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if ((await screenText(page)).includes(text)) return true;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return false;
 }
 
 async function open(browser, url, name, width = 1280) {

@@ -10,7 +10,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { top, browse, openLesson, edit, run, screenOf } from "./browser.mjs";
+import { top, browse, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 
 const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
 
@@ -57,22 +57,12 @@ function instrument() {
 
 const open = (browser, url, name) => openLesson(browser, url, name, instrument);
 
-// The terminal's text once it has taken all that was written to it (xterm
-// parses writes later), and the window title.
-const screenText = (page) =>
-  page.evaluate(async () => {
-    await new Promise((resolve) => window.lesson.term.write("", resolve));
-    const buffer = window.lesson.term.buffer.active;
-    const rows = [];
-    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
-    return rows.join("\n").trimEnd() + "\n[" + document.getElementById("title").textContent + "]";
-  });
 const lessonState = (page) => page.evaluate(() => window.lesson.state);
 // A screen as a learner sees it: its text, then each row's colours and the
 // window's colours (the screen model of the browser tests).
 async function screenShown(page) {
-  const { colours, windowFg, windowBg } = await screenOf(page);
-  return (await screenText(page)) + "\n" + JSON.stringify({ colours, windowFg, windowBg });
+  const { colours, title, windowFg, windowBg } = await screenOf(page);
+  return (await screenText(page)).trimEnd() + "\n[" + title + "]\n" + JSON.stringify({ colours, windowFg, windowBg });
 }
 
 async function waitFor(page, test, arg, timeout = 30000) {
@@ -85,14 +75,6 @@ async function waitFor(page, test, arg, timeout = 30000) {
 }
 const waitState = (page, pattern, timeout) =>
   waitFor(page, (p) => new RegExp(p).test(window.lesson.state), pattern, timeout);
-async function waitText(page, text, timeout = 20000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if ((await screenText(page)).includes(text)) return true;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return false;
-}
 
 const messages = (page) => page.$eval("#compile-messages", (e) => e.textContent);
 
