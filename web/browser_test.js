@@ -1,19 +1,21 @@
-// node web/browser_test.js SITE [--shots DIR]
-// The lesson pages in headless Chromium (web/browser.js). Every page of the
+// node web/browser_test.js SITE [--browser chromium|firefox] [--shots DIR]
+// The lesson pages in a headless browser (web/browser.js). Every page of the
 // site loads with no failed request; every page's program is started and
 // must reach its first prompt or its end, and a few are played through:
 // typed answers, text, colours, the title, key waits, Ctrl+Z, Ctrl+C and
 // Stop, tones and sound reaching Web Audio; the layout at 1280 and 390 px
-// wide. Ends with one line, "browser: N passed, M failed". With --shots
+// wide. Ends with one line, "browser (ENGINE): N passed, M failed". With --shots
 // the screenshots of web/make_screenshots.sh are written into DIR.
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { launch, screenText, waitText } = require("./browser");
+const { engineArgs, launch, screenText, waitText } = require("./browser");
 
-const site = path.resolve(process.argv[2] || "build-web/site");
-const shotsAt = process.argv.indexOf("--shots");
-const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
+const { engine, rest: args } = engineArgs(process.argv.slice(2));
+const site = path.resolve(args[0] || "build-web/site");
+const shotsAt = args.indexOf("--shots");
+const shots = shotsAt > 0 ? path.resolve(args[shotsAt + 1]) : null;
+const closing = `browser (${engine})`;
 const failures = [];
 let passed = 0;
 const failedRequests = [];
@@ -311,7 +313,7 @@ async function stopping(browser, url) {
 
 (async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
-  const { browser, url, close } = await launch(site);
+  const { browser, url, close } = await launch(site, engine);
   try {
     const index = await browser.newPage();
     watchRequests(index);
@@ -319,11 +321,19 @@ async function stopping(browser, url) {
     await index.goto(url);
     const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
     check(names.length === 21, "the index lists 21 programs");
-    const index_ = await index.evaluate(() => ({
-      groups: document.querySelectorAll("h2").length,
-      pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
-      backticks: document.body.innerText.includes("`"),
-    }));
+    // The pictures load lazily: each one asked for now, as scrolling would.
+    const index_ = await index.evaluate(async () => {
+      const pictures = [...document.querySelectorAll("ul.programs img")];
+      await Promise.all(pictures.map((i) => {
+        i.loading = "eager";
+        return i.decode().catch(() => {});
+      }));
+      return {
+        groups: document.querySelectorAll("h2").length,
+        pictures: pictures.filter((i) => i.complete && i.naturalWidth > 0).length,
+        backticks: document.body.innerText.includes("`"),
+      };
+    });
     check(index_.groups === 6 && index_.pictures === 21 && !index_.backticks,
       "the index: six groups, a picture for each program, no backticks " + JSON.stringify(index_));
     await shoot(index, "index");
@@ -350,10 +360,10 @@ async function stopping(browser, url) {
   } finally {
     await close();
   }
-  console.log(`browser: ${passed} passed, ${failures.length} failed`);
+  console.log(`${closing}: ${passed} passed, ${failures.length} failed`);
   process.exit(failures.length > 0 ? 1 : 0);
 })().catch((e) => {
   console.error(e);
-  console.log(`browser: ${passed} passed, ${failures.length + 1} failed`);
+  console.log(`${closing}: ${passed} passed, ${failures.length + 1} failed`);
   process.exit(1);
 });
