@@ -152,8 +152,9 @@ endfunction()
 # memory to its end on purpose, so the leak checker leaves it alone. With
 # memcheck on, each case is registered a second time as NAME.CASE.memcheck.
 # The programs are also listed in the global property SUITE_PROGRAMS, with
-# SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
-# for the checks that run over every program (robustness/).
+# SUITE_PROGRAM_<NAME>_DIR (this folder), SUITE_PROGRAM_<NAME>_SOURCES and
+# SUITE_PROGRAM_<NAME>_KEEPS, for the checks that run over every program
+# (robustness/) and the lessons edited to break (testing/faults/).
 include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
 function(add_program NAME)
   suite_program_arguments(P ${ARGN})
@@ -173,6 +174,7 @@ function(add_program NAME)
   install(TARGETS ${NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${NAME})
   set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_SOURCES ${P_SOURCES})
   if(P_KEEPS_MEMORY)
     set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_KEEPS 1)
   else()
