@@ -152,8 +152,9 @@ endfunction()
 # second time as NAME.CASE.memcheck. The programs are also listed in the
 # global property SUITE_PROGRAMS, with SUITE_PROGRAM_<NAME>_DIR (this
 # folder), SUITE_PROGRAM_<NAME>_KEEPS (0 or 1) and SUITE_PROGRAM_<NAME>_<PART>
-# for every other part of the declaration, for what is made over every
-# program (docs/, robustness/, the packages).
+# for every other part of the declaration (SOURCES among them), for what is
+# made over every program (docs/, robustness/, the packages, the lessons
+# edited to break in testing/faults/).
 include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
 function(add_program NAME)
   suite_program_arguments(P ${ARGN})
