@@ -10,7 +10,8 @@
 // by WebKitWebDriver on a display of its own from xvfb-run, driven over
 // plain W3C WebDriver by the small client below: one WebDriver session, so
 // one MiniBrowser, for each page). Every page gets a browser context of its
-// own (its own storage), so that pages can run side by side.
+// own (its own storage), so that pages can run side by side, unless it
+// asks to share the first one.
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
@@ -70,24 +71,31 @@ async function launchPuppeteer(engine) {
       },
     });
   }
-  // Contexts are made one at a time: Firefox lost some made at once.
+  // Contexts are made and closed one at a time: Firefox lost some made
+  // while others were made or closed.
   let making = Promise.resolve();
+  const inTurn = (f) => {
+    const done = making.then(f);
+    making = done.catch(() => {});
+    return done;
+  };
   return {
     engine,
     version: () => browser.version(),
-    // A page in a browser context of its own; closing it closes the context.
-    async newPage() {
-      const made = making.then(async () => {
+    // A page in a browser context of its own, closing it closes the
+    // context; with `shared`, in the browser's first context, whose storage
+    // and caches every such page shares.
+    async newPage({ shared = false } = {}) {
+      if (shared) return browser.newPage();
+      const { context, page } = await inTurn(async () => {
         const context = await browser.createBrowserContext();
         return { context, page: await context.newPage() };
       });
-      making = made.catch(() => {});
-      const { context, page } = await made;
       const close = page.close.bind(page);
-      page.close = async () => {
+      page.close = () => inTurn(async () => {
         await close().catch(() => {});
         await context.close().catch(() => {});
-      };
+      });
       return page;
     },
     async close() {
@@ -215,37 +223,60 @@ function freePort() {
   });
 }
 
-async function launchWebKit() {
+// One MiniBrowser for each page: WebKitWebDriver keeps one session at a
+// time, so each page has a driver of its own, on a display of its own.
+async function webkitSession(binary) {
   const port = await freePort();
   // The display's screen larger than any window the tests ask for.
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1200x24", "WebKitWebDriver", "--port=" + port],
     { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  // xvfb-run, its server and the driver are one process group.
+  const end = () => {
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch (e) {}
+  };
   let said = "";
   driver.stderr.on("data", (d) => (said += d));
   const at = `http://127.0.0.1:${port}`;
-  for (let i = 0; ; i++) {
-    const ready = await fetch(at + "/status").then((r) => r.ok, () => false);
-    if (ready) break;
-    if (i > 200 || driver.exitCode !== null) throw new Error("WebKitWebDriver did not start: " + said);
-    await sleep(50);
+  try {
+    for (let i = 0; ; i++) {
+      if (await fetch(at + "/status").then((r) => r.ok, () => false)) break;
+      if (i > 400 || driver.exitCode !== null) throw new Error("WebKitWebDriver did not start: " + said);
+      await sleep(50);
+    }
+    const response = await fetch(at + "/session", {
+      method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ capabilities: { alwaysMatch: {
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      } } }),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error("WebKitWebDriver: no session: " + JSON.stringify(answer.value));
+    const page = new WebDriverPage(at, answer.value.sessionId);
+    const close = page.close.bind(page);
+    page.close = async () => {
+      await close();
+      end();
+    };
+    return page;
+  } catch (e) {
+    end();
+    throw e;
   }
+}
+
+async function launchWebKit() {
   const binary = ["webkit2gtk-4.1", "webkit2gtk-4.0", "webkitgtk-6.0"]
     .map((d) => `/usr/lib/${os.arch() === "arm64" ? "aarch64" : "x86_64"}-linux-gnu/${d}/MiniBrowser`)
     .find((f) => fs.existsSync(f));
+  if (!binary) throw new Error("no MiniBrowser of WebKitGTK (Debian: webkit2gtk-driver)");
   const pages = new Set();
   return {
     engine: "webkit",
     version: async () => binary,
     async newPage() {
-      const response = await fetch(at + "/session", {
-        method: "POST", headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ capabilities: { alwaysMatch: {
-          "webkitgtk:browserOptions": { binary, args: ["--automation"] },
-        } } }),
-      });
-      const answer = await response.json();
-      if (!response.ok) throw new Error("WebKitWebDriver: no session: " + JSON.stringify(answer.value));
-      const page = new WebDriverPage(at, answer.value.sessionId);
+      const page = await webkitSession(binary);
       pages.add(page);
       const close = page.close.bind(page);
       page.close = async () => {
@@ -255,11 +286,7 @@ async function launchWebKit() {
       return page;
     },
     async close() {
-      for (const page of pages) await page.close();
-      // xvfb-run, its server and the driver are one process group.
-      try {
-        process.kill(-driver.pid, "SIGTERM");
-      } catch (e) {}
+      await Promise.all([...pages].map((page) => page.close()));
     },
   };
 }

@@ -22,15 +22,18 @@ tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
 status=0
 
 # The page's test programs, one a line: the name of its line of figures,
-# then its command. The longest first.
+# then its command. The longest first. Those that mostly compute run at a
+# lower priority than those that mostly wait on the programs' pauses, so
+# that the pauses keep their length on a busy machine.
 checks=(
-  "compile (chromium)|node web/compile/compile_test.mjs build-web/site"
-  "compile (firefox)|node web/compile/compile_test.mjs build-web/site --browser firefox"
+  "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
+  "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
   "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
   "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
-  "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit linefind"
-  "browser (chromium)|node web/browser_test.js build-web/site"
   "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
+  "browser (chromium)|node web/browser_test.js build-web/site"
+  "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
+  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
 )
 
 start=$(date +%s)
@@ -79,7 +82,7 @@ run_check() {
 
 # WEB_JOBS checks at a time, each shown once it ends.
 jobs=${WEB_JOBS:-3}
-declare -A running
+declare -A running=()
 shown() {
   local done_pid
   wait -n -p done_pid || status=1

@@ -92,7 +92,7 @@ async function play(page, lines) {
   for (let step = 0; step < 80; step++) {
     const came = await waitFor(page,
       (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
-      handled, 60000);
+      handled, 120000); // the longest pause before a wait is some 40 s, longer on a loaded machine
     const state = await lessonState(page);
     screens.push(await screenShown(page));
     if (!came) {
