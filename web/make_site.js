@@ -1,7 +1,7 @@
 // node web/make_site.js TOP BIN SITE
 // Writes the lesson site into SITE: index.html with every program and its
 // one-line description, and SITE/NAME/index.html for each program with its
-// lesson (docs/NAME.md), its sources highlighted, the live terminal and its
+// lesson (NAME.md of its folder), its sources highlighted, the live terminal and its
 // sample session. BIN holds the programs built to WebAssembly (NAME.js,
 // NAME.wasm). Everything the pages use is copied in: nothing is fetched
 // from elsewhere. Large files get compressed copies beside them, and the
@@ -13,28 +13,15 @@ const { execFileSync } = require("child_process");
 const hljs = require("highlight.js/lib/core");
 hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
+const { lessons } = require("./programs");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
 
-// The programs, in the suite's order: name, folder under apps/, title,
-// one-line description and sources, as the folders declare them
-// (tools/programs.sh).
-function programList() {
-  const list = execFileSync(path.join(top, "tools", "programs.sh"), ["list"], { encoding: "utf8" });
-  return list
-    .split("\n")
-    .filter(Boolean)
-    .map((line) => {
-      const [name, folder, title, description, sources] = line.split("|");
-      return { name, folder, title, description, sources: sources.split(" ").filter(Boolean) };
-    });
-}
-
 // The sources of a program as its declaration lists them, and the headers
 // of its folder that they include.
 function sourcesOf(program) {
-  const dir = path.join(top, "apps", program.folder);
+  const dir = program.dir;
   const files = [...program.sources];
   for (let i = 0; i < files.length; i++) {
     const text = fs.readFileSync(path.join(dir, files[i]), "utf8");
@@ -44,10 +31,10 @@ function sourcesOf(program) {
   return files.map((file) => ({ file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
 }
 
-// The lesson page's parts from docs/NAME.md: its title, what it teaches and
-// the sample session.
-function lessonOf(name) {
-  const text = fs.readFileSync(path.join(top, "docs", name + ".md"), "utf8");
+// The lesson page's parts from NAME.md of its folder: its title, what it
+// teaches and the sample session.
+function lessonOf(program) {
+  const text = fs.readFileSync(path.join(program.dir, program.name + ".md"), "utf8");
   const sample = text.match(/<!-- sample begin[^>]*-->\s*```text\n([\s\S]*?)```\s*<!-- sample end -->/);
   let body = text.replace(/<!-- sample begin[\s\S]*?<!-- sample end -->/, "");
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
@@ -59,26 +46,6 @@ function lessonOf(name) {
     teaches: marked.parse(body),
     sample: sample ? sample[1] : "",
   };
-}
-
-// The programs by what they teach, in the order of the index.
-const groups = [
-  { en: "Pointers", bg: "Указатели", names: ["addrstep", "tailprint", "genswap"] },
-  { en: "Arrays and strings", bg: "Масиви и низове", names: ["linefind", "deckdeal", "markmean", "scoretop"] },
-  { en: "Records and objects", bg: "Записи и обекти",
-    names: ["staffcard", "pupilcard", "stockitem", "stockitem2", "pairarray"] },
-  { en: "Memory obtained at run time", bg: "Динамична памет",
-    names: ["markbook", "markbook2", "bitladder", "bitladder2", "fifolifo"] },
-  { en: "Containers", bg: "Контейнери", names: ["seqwalk", "seqgrow"] },
-  { en: "Sorting", bg: "Сортиране", names: ["orderlab", "cmpsort"] },
-];
-
-// The Bulgarian descriptions, from the table of docs/README.bg.md.
-function bulgarianDescriptions() {
-  const text = fs.readFileSync(path.join(top, "docs", "README.bg.md"), "utf8");
-  const out = {};
-  for (const m of text.matchAll(/^\| \[`([a-z0-9]+)`\]\([^)]*\) \| (.*) \|$/gm)) out[m[1]] = m[2];
-  return out;
 }
 
 const escape = (s) =>
@@ -120,24 +87,21 @@ copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js")
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
-const programs = programList();
-const byName = Object.fromEntries(programs.map((p) => [p.name, p]));
-const grouped = groups.flatMap((g) => g.names);
-for (const p of programs)
-  if (!grouped.includes(p.name)) throw new Error(p.name + " is in no group of the index");
-for (const name of grouped) if (!byName[name]) throw new Error("no program " + name);
+// The programs by what they teach, in the order of the index, as their
+// declarations say (web/programs.js).
+const { groups, programs } = lessons();
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
-  copy(path.join(top, "docs/screenshots", p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+  copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
   const sections = groups
     .map((g) => {
-      const items = g.names
-        .map((name) => `<li><a href="${name}/"><img src="screenshots/${name}.png" alt="" width="160" height="92" loading="lazy">
-<span class="name">${name}</span></a> <span class="what">${descriptions(byName[name])}</span></li>`)
+      const items = g.programs
+        .map((p) => `<li><a href="${p.name}/"><img src="screenshots/${p.name}.png" alt="" width="160" height="92" loading="lazy">
+<span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
     })
@@ -150,25 +114,23 @@ function index(lang, descriptions, file, other) {
       `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
 <h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
 <p>${en
-        ? "Twenty-one small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
-        : "Двадесет и една малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+        ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
+        : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
 ${sections}`,
       lang
     )
   );
 }
-const bg = bulgarianDescriptions();
 index("en", (p) => marked.parseInline(escape(p.description)), "index.html", "index.bg.html");
-index("bg", (p) => marked.parseInline(escape(bg[p.name] || p.description)), "index.bg.html", "index.html");
+index("bg", (p) => marked.parseInline(escape(p.description_bg)), "index.bg.html", "index.html");
 
 // Links of a lesson to other lessons and to its sources stay in the site.
 function siteLinks(html, p, files) {
   return html
-    .replace(/src="screenshots\//g, 'src="../screenshots/')
-    .replace(/href="([a-z0-9]+)\.md"/g, 'href="../$1/"')
+    .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
-    .replace(/href="\.\.\/apps\/[^"]*\/([^"/]+)"/g, (m, file) =>
-      files.includes(file) ? `href="#source-${file}"` : m);
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
 for (const p of programs) {
@@ -176,15 +138,14 @@ for (const p of programs) {
   copy(path.join(bin, p.name + ".js"), path.join(dir, p.name + ".js"));
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
-  for (const f of fs.readdirSync(path.join(top, "apps", p.folder)))
-    if (f.endsWith(".wav")) copy(path.join(top, "apps", p.folder, f), path.join(dir, f));
-  const lesson = lessonOf(p.name);
+  for (const f of p.sounds) copy(path.join(p.dir, f), path.join(dir, f));
+  const lesson = lessonOf(p);
   const files = sourcesOf(p);
   // The sources the lesson points to are shown with the program's own.
-  for (const m of lesson.teaches.matchAll(/href="\.\.\/apps\/([^"]+)"/g)) {
-    const file = path.join(top, "apps", m[1]);
-    if (fs.existsSync(file) && !files.some((f) => f.file === path.basename(file)))
-      files.push({ file: path.basename(file), text: fs.readFileSync(file, "utf8") });
+  for (const m of lesson.teaches.matchAll(/href="([^"/:#]+\.(?:cpp|h))"/g)) {
+    const file = path.join(p.dir, m[1]);
+    if (fs.existsSync(file) && !files.some((f) => f.file === m[1]))
+      files.push({ file: m[1], text: fs.readFileSync(file, "utf8") });
   }
   const sources = files
     .map(
