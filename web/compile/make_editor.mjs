@@ -9,10 +9,10 @@
 // SITE/NAME/edit.json with its sources.
 import fs from "node:fs";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
 import * as esbuild from "esbuild";
 import { buildConsole } from "./build_console.mjs";
 import { writeCompiler, writeLibrary } from "./compiler_files.mjs";
+import programsModule from "../programs.js";
 
 const [top, site, layerArg] = process.argv.slice(2).map((p) => path.resolve(p));
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -20,14 +20,10 @@ const assets = path.join(site, "assets");
 
 // A program's files for the editor, one tab each: those its declaration
 // lists (its lesson, data part and headers).
-const list = execFileSync(path.join(top, "tools", "programs.sh"), ["list"], { encoding: "utf8" });
 const lessons = [];
-for (const line of list.split("\n").filter(Boolean)) {
-  const [name, folder, , , sources] = line.split("|");
-  const dir = path.join(top, "apps", folder);
-  const files = sources.split(" ").filter(Boolean)
-    .map((file) => ({ name: file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
-  fs.writeFileSync(path.join(site, name, "edit.json"), JSON.stringify({ program: name, files }));
+for (const p of programsModule.lessons().programs) {
+  const files = p.sources.map((file) => ({ name: file, text: fs.readFileSync(path.join(p.dir, file), "utf8") }));
+  fs.writeFileSync(path.join(site, p.name, "edit.json"), JSON.stringify({ program: p.name, files }));
   lessons.push(...files.map((f) => f.text));
 }
 
