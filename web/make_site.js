@@ -1,10 +1,11 @@
 // node web/make_site.js TOP BIN SITE
 // Writes the lesson site into SITE: index.html with every program and its
 // one-line description, and SITE/NAME/index.html for each program with its
-// lesson (docs/NAME.md), its sources highlighted, the live terminal and its
+// lesson (NAME.md of its folder), its sources highlighted, the live terminal and its
 // sample session. BIN holds the programs built to WebAssembly (NAME.js,
 // NAME.wasm). Everything the pages use is copied in: nothing is fetched
-// from elsewhere.
+// from elsewhere. Large files get compressed copies beside them, and the
+// site's service worker keeps it all for later visits and offline use.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -30,10 +31,10 @@ function sourcesOf(program) {
   return files.map((file) => ({ file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
 }
 
-// The lesson page's parts from docs/NAME.md: its title, what it teaches and
-// the sample session.
-function lessonOf(name) {
-  const text = fs.readFileSync(path.join(top, "docs", name + ".md"), "utf8");
+// The lesson page's parts from NAME.md of its folder: its title, what it
+// teaches and the sample session.
+function lessonOf(program) {
+  const text = fs.readFileSync(path.join(program.dir, program.name + ".md"), "utf8");
   const sample = text.match(/<!-- sample begin[^>]*-->\s*```text\n([\s\S]*?)```\s*<!-- sample end -->/);
   let body = text.replace(/<!-- sample begin[\s\S]*?<!-- sample end -->/, "");
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
@@ -84,6 +85,7 @@ copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/x
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
+copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
 // declarations say (web/programs.js).
@@ -91,7 +93,7 @@ const { groups, programs } = lessons();
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
-  copy(path.join(top, "docs/screenshots", p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+  copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
@@ -108,7 +110,7 @@ function index(lang, descriptions, file, other) {
     path.join(site, file),
     page(
       en ? "Console lessons" : "Конзолни уроци",
-      '<link rel="stylesheet" href="assets/style.css">',
+      '<link rel="stylesheet" href="assets/style.css">\n<script src="assets/register.js"></script>',
       `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
 <h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
 <p>${en
@@ -125,11 +127,10 @@ index("bg", (p) => marked.parseInline(escape(p.description_bg)), "index.bg.html"
 // Links of a lesson to other lessons and to its sources stay in the site.
 function siteLinks(html, p, files) {
   return html
-    .replace(/src="screenshots\//g, 'src="../screenshots/')
-    .replace(/href="([a-z0-9]+)\.md"/g, 'href="../$1/"')
+    .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
-    .replace(/href="\.\.\/apps\/[^"]*\/([^"/]+)"/g, (m, file) =>
-      files.includes(file) ? `href="#source-${file}"` : m);
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
 for (const p of programs) {
@@ -138,13 +139,13 @@ for (const p of programs) {
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
   for (const f of p.sounds) copy(path.join(p.dir, f), path.join(dir, f));
-  const lesson = lessonOf(p.name);
+  const lesson = lessonOf(p);
   const files = sourcesOf(p);
   // The sources the lesson points to are shown with the program's own.
-  for (const m of lesson.teaches.matchAll(/href="\.\.\/apps\/([^"]+)"/g)) {
-    const file = path.join(top, "apps", m[1]);
-    if (fs.existsSync(file) && !files.some((f) => f.file === path.basename(file)))
-      files.push({ file: path.basename(file), text: fs.readFileSync(file, "utf8") });
+  for (const m of lesson.teaches.matchAll(/href="([^"/:#]+\.(?:cpp|h))"/g)) {
+    const file = path.join(p.dir, m[1]);
+    if (fs.existsSync(file) && !files.some((f) => f.file === m[1]))
+      files.push({ file: m[1], text: fs.readFileSync(file, "utf8") });
   }
   const sources = files
     .map(
@@ -158,6 +159,7 @@ for (const p of programs) {
     page(
       p.name + ": " + p.title,
       `<link rel="stylesheet" href="../assets/style.css">
+<script src="../assets/register.js"></script>
 <link rel="stylesheet" href="../assets/xterm.css">
 <link rel="stylesheet" href="../assets/highlight.css">`,
       `<nav><a href="../">All programs</a><a href="../index.bg.html" hreflang="bg">Всички програми</a></nav>
@@ -201,6 +203,10 @@ for (const file of walk(site).filter((f) => f.endsWith(".html"))) {
     if (!fs.existsSync(target)) throw new Error(path.relative(site, file) + " refers to " + m[1] + ", not in the site");
   }
 }
+
+// Compressed copies of the files, and the service worker that keeps them.
+execFileSync(process.execPath, [path.join(__dirname, "finish_site.mjs"), site, path.join(top, "build-web", "compressed")],
+  { stdio: "inherit" });
 
 function walk(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>

@@ -6,8 +6,8 @@
 // screens, text, colours, cursor, title and the window's colours, must
 // agree at every wait and at the end, and the run must end the same way.
 // Every program has a case with the answers of its sample session
-// (docs/input/NAME.in); further cases type the keys that end input, edit a
-// line and end the program. NAME... runs only those programs' cases.
+// (transcripts/NAME/sample.txt of its folder); further cases type the keys
+// that end input, edit a line and end the program. NAME... runs only those programs' cases.
 // Most of a case's time goes to the program's own pauses and tones: the
 // terminal runs all start at once, and N pages (default 6) run side by side
 // beside them, the longest first (each case's time of the last run is kept
@@ -26,7 +26,6 @@ const sideBySide = pagesAt >= 0 ? Number(args.splice(pagesAt, 2)[1]) : 6;
 const [site, build] = args.slice(0, 2).map((p) => path.resolve(p));
 const only = args.slice(2);
 const timesFile = path.join(build, `page_terminal_times.${engine}.json`);
-const top = path.resolve(__dirname, "..");
 const { byName } = lessons();
 
 // Text that differs from run to run, or between a 64-bit native build and
@@ -41,8 +40,8 @@ const varies = {
 // its key waits (Enter when they run out; Ctrl+D when the lines do), what
 // varies in its text.
 const cases = [];
-for (const name of Object.keys(byName)) {
-  const input = path.join(top, "docs/input", name + ".in");
+for (const [name, program] of Object.entries(byName)) {
+  const input = path.join(program.dir, "transcripts", name, "sample.txt");
   const lines = fs.existsSync(input)
     ? fs.readFileSync(input, "utf8").split("\n").slice(0, -1).map((l) => l + "\r") : [];
   cases.push({ name, what: "its sample answers", lines, keys: [] });
