@@ -309,12 +309,20 @@ async function launch(site, engine = "chromium") {
   return { browser, url, close, engine };
 }
 
+// In the page: its scripts have run, so Start works, and the site's
+// service worker has it (where a browser has service workers), cross-origin
+// isolated: at a first visit the page loads once more when the worker takes
+// it over.
+const lessonReady = () => window.lesson && typeof startProgram === "function" &&
+  (!("serviceWorker" in navigator) || !window.isSecureContext ||
+    (!!navigator.serviceWorker.controller && window.crossOriginIsolated));
+
 // A lesson page, opened until its program can be started.
 async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction(lessonReady, { timeout: 60000 });
   return page;
 }
 
@@ -414,4 +422,5 @@ const lostPage = (error) =>
   /Target closed|Session closed|Protocol error|crashed|detached|Connection closed|no such window|invalid session id/i
     .test(String(error && error.message));
 
-module.exports = { engines, engineArgs, launch, openLesson, typeKeys, screenOf, screenText, waitText, lostPage };
+module.exports = { engines, engineArgs, launch, lessonReady, openLesson, typeKeys, screenOf, screenText, waitText,
+  lostPage };

@@ -10,7 +10,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, screenText, waitText } = require("./browser");
+const { engineArgs, launch, lessonReady, screenText, waitText } = require("./browser");
 const { lessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -95,7 +95,7 @@ async function open(browser, url, name, width = 1280) {
   // WebDriver runs no script before the page's own: no record of the tones.
   if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction(lessonReady, { timeout: 60000 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));

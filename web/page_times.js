@@ -10,7 +10,7 @@
 // test: nothing here passes or fails.
 "use strict";
 const path = require("path");
-const { engines, launch, openLesson } = require("./browser");
+const { engines, launch, lessonReady, openLesson } = require("./browser");
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -63,7 +63,7 @@ async function measure(engine) {
     for (let i = 0; i < runs; i++) {
       if (i > 0) {
         await page.reload();
-        await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+        await page.waitForFunction(lessonReady);
       }
       await page.evaluate(watch);
       await page.click("#start");
