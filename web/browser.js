@@ -309,10 +309,12 @@ async function launch(site, engine = "chromium") {
   return { browser, url, close, engine };
 }
 
-// In the page: its scripts have run, so Start works, and the site's
-// service worker has it (where a browser has service workers), cross-origin
-// isolated: at a first visit the page loads once more when the worker takes
-// it over.
+// In a page of the site: the site's service worker has it (where a browser
+// has service workers), cross-origin isolated. At a first visit the page
+// loads once more when the worker takes it over.
+const siteReady = () => !("serviceWorker" in navigator) || !window.isSecureContext ||
+  (!!navigator.serviceWorker.controller && window.crossOriginIsolated);
+// In a lesson page: that, and its scripts have run, so Start works.
 const lessonReady = () => window.lesson && typeof startProgram === "function" &&
   (!("serviceWorker" in navigator) || !window.isSecureContext ||
     (!!navigator.serviceWorker.controller && window.crossOriginIsolated));
@@ -422,5 +424,5 @@ const lostPage = (error) =>
   /Target closed|Session closed|Protocol error|crashed|detached|Connection closed|no such window|invalid session id/i
     .test(String(error && error.message));
 
-module.exports = { engines, engineArgs, launch, lessonReady, openLesson, typeKeys, screenOf, screenText, waitText,
+module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, typeKeys, screenOf, screenText, waitText,
   lostPage };

@@ -10,7 +10,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, lessonReady, screenText, waitText } = require("./browser");
+const { engineArgs, launch, siteReady, lessonReady, screenText, waitText } = require("./browser");
 const { lessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -350,6 +350,7 @@ async function everything(browser, url) {
   watchRequests(index);
   await index.setViewport({ width: 1280, height: 900 });
   await index.goto(url);
+  await index.waitForFunction(siteReady, { timeout: 60000 });
   // The index lists the declared programs under their declared groups.
   const declared = lessons();
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
