@@ -48,15 +48,6 @@ function lessonOf(program) {
   };
 }
 
-// The Bulgarian notes of each program, from its section of
-// docs/README.bg.md ("### NAME" up to the next heading), as Markdown.
-function bulgarianNotes() {
-  const text = fs.readFileSync(path.join(top, "docs", "README.bg.md"), "utf8");
-  const out = {};
-  for (const m of text.matchAll(/^### ([a-z0-9]+)\s*\n([\s\S]*?)(?=^#{1,3} |(?![\s\S]))/gm)) out[m[1]] = m[2].trim();
-  return out;
-}
-
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
@@ -193,7 +184,6 @@ ${sources}
   );
 }
 
-const bgNotes = bulgarianNotes();
 for (const p of programs) {
   const dir = path.join(site, p.name);
   copy(path.join(bin, p.name + ".js"), path.join(dir, p.name + ".js"));
@@ -218,13 +208,15 @@ for (const p of programs) {
     .join("\n");
   const english = { title: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
   fs.writeFileSync(path.join(dir, "index.html"), lessonPage(p, "en", english, files, sources));
-  // The Bulgarian page: what the program shows in the Bulgarian table, and
-  // its Bulgarian notes.
+  // The Bulgarian page: what the program shows, in Bulgarian, its picture
+  // and its Bulgarian notes (NAME.bg.md of its folder).
   const what = p.description_bg || p.description;
+  const notes = path.join(p.dir, p.name + ".bg.md");
   const bulgarian = {
     title: what.split(":")[0],
     teaches: siteLinks(marked.parse(what.charAt(0).toUpperCase() + what.slice(1) + ".\n\n" +
-      (bgNotes[p.name] || "")), p, names),
+      `![${p.name}](${p.name}.png)\n\n## За преподавателя\n\n` +
+      (fs.existsSync(notes) ? fs.readFileSync(notes, "utf8") : "")), p, names),
     sample: lesson.sample,
   };
   fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
