@@ -349,7 +349,7 @@ const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8"
 async function accessible(browser, url) {
   const pages = [["index.html", null, "the index"], ["index.bg.html", null, "the Bulgarian index"],
     ["linefind/", null, "a lesson page, stopped"], ["linefind/", "start", "a lesson page, running"],
-    ["linefind/", "phone", "a lesson page on a phone, running"], ["linefind/index.bg.html", "start", "a Bulgarian lesson page, running"]];
+    ["linefind/", "phone", "a lesson page on a phone, running"], ["linefind/index.bg.html", "phone", "a Bulgarian lesson page on a phone, running"]];
   for (const [where, how, what] of pages) {
     const page = await open(browser, url, where, how === "phone" ? phone : { width: 1280, height: 900 });
     if (how) {
