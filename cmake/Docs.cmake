@@ -58,6 +58,8 @@ function(suite_make_docs)
       get_property(${part} GLOBAL PROPERTY SUITE_PROGRAM_${name}_${part})
     endforeach()
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${dir})
+    # A page or picture written later makes the build configure again.
+    file(GLOB written CONFIGURE_DEPENDS ${dir}/*.md ${dir}/*.png)
     string(APPEND table_en "| [`${name}`](${name}.md) | ${TITLE} |\n")
     string(APPEND table_bg "| [`${name}`](${name}.md) | ${DESCRIPTION_BG} |\n")
 

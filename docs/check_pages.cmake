@@ -1,7 +1,8 @@
 # cmake -DPAGES=<file> -DMADE=<folder> -DMAN=<folder> [-DTOP=<source>] -P check_pages.cmake
 #
 # What a person writes for each program of PAGES (lines NAME|FOLDER|TITLE)
-# in its lesson's folder: its page NAME.md headed "# NAME: TITLE", with a
+# in its lesson's folder: its transcripts and its answers for the bad-input
+# matrix; its page NAME.md headed "# NAME: TITLE", with a
 # sample session, its screenshot NAME.png shown on it, and lines for the
 # teacher whose links name functions that the folder's files still hold;
 # the same lines in Bulgarian, NAME.bg.md, with the same links. And what the
@@ -50,6 +51,13 @@ foreach(entry IN LISTS entries)
   endif()
 
   # Written by a person.
+  file(GLOB cases ${dir}/transcripts/${name}/*.out)
+  if(NOT cases)
+    fail("no transcripts: write at least one case, ${where}/transcripts/${name}/CASE.in and CASE.out")
+  endif()
+  if(NOT EXISTS ${dir}/transcripts/${name}/answers.txt)
+    fail("no ${where}/transcripts/${name}/answers.txt: its good answers for the bad-input matrix, one a line (empty when it reads nothing)")
+  endif()
   set(page ${dir}/${name}.md)
   if(NOT EXISTS ${page})
     fail("no page ${where}/${name}.md: write it (docs/README.md says what a page holds)")

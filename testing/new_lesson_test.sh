@@ -16,8 +16,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$1
 shift
+# The closing line, "new lesson: 1 passed, 0 failed" or the reverse, is what
+# the web stage of the test command counts.
 fail() {
   echo "new lesson: $*"
+  echo "new lesson: 0 passed, 1 failed"
   exit 1
 }
 
@@ -73,4 +76,5 @@ if [ "${WEB:-}" = 1 ]; then
 fi
 
 [ "$(state)" = "$before" ] || fail "files of the source tree changed: $(diff <(echo "$before") <(state))"
-echo "new lesson: welcome, copied from greet, built and checked"
+echo "new lesson: welcome, copied from greet, built and checked${WEB:+, its site too}"
+echo "new lesson: 1 passed, 0 failed"

@@ -4,7 +4,8 @@
 // lesson (NAME.md of its folder), its sources highlighted, the live terminal and its
 // sample session. BIN holds the programs built to WebAssembly (NAME.js,
 // NAME.wasm). Everything the pages use is copied in: nothing is fetched
-// from elsewhere.
+// from elsewhere. Large files get compressed copies beside them, and the
+// site's service worker keeps it all for later visits and offline use.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -86,6 +87,7 @@ copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/h
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
 copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
+copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
 // declarations say (web/programs.js).
@@ -111,7 +113,7 @@ function index(lang, descriptions, file, other) {
     path.join(site, file),
     page(
       t.lessonTitle,
-      '<link rel="stylesheet" href="assets/style.css">',
+      '<link rel="stylesheet" href="assets/style.css">\n<script src="assets/register.js"></script>',
       `<header class="top"><nav><a href="${other}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
 <main>
 <h1>${t.lessonTitle}</h1>
@@ -144,14 +146,15 @@ function lessonPage(p, lang, lesson, files, sources) {
   const key = (name, data) =>
     `<button type="button" data-key="${name}" aria-label="${escape(t.keys[name][1])}">${escape(t.keys[name][0])}</button>`;
   return page(
-    p.name + ": " + lesson.title,
+    lesson.title,
     `<link rel="stylesheet" href="../assets/xterm.css">
 <link rel="stylesheet" href="../assets/highlight.css">
-<link rel="stylesheet" href="../assets/style.css">`,
+<link rel="stylesheet" href="../assets/style.css">
+<script src="../assets/register.js"></script>`,
     `<header class="top"><nav><a href="../${en ? "" : "index.bg.html"}">${t.allPrograms}</a>
 <a href="${en ? "index.bg.html" : "./"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
 <main>
-<h1>${escape(lesson.title)}</h1>
+<h1>${escape(lesson.heading)}</h1>
 <div class="lesson">
 <section class="program" aria-label="${escape(p.name)}">
 <div class="run"><button id="start" type="button">${t.start}</button><button id="restart" type="button">${t.restart}</button><button id="stop" type="button">${t.stop}</button>
@@ -206,14 +209,16 @@ for (const p of programs) {
 </details>`
     )
     .join("\n");
-  const english = { title: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
+  const english = { title: p.name + ": " + p.title, heading: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
   fs.writeFileSync(path.join(dir, "index.html"), lessonPage(p, "en", english, files, sources));
   // The Bulgarian page: what the program shows, in Bulgarian, its picture
   // and its Bulgarian notes (NAME.bg.md of its folder).
   const what = p.description_bg || p.description;
   const notes = path.join(p.dir, p.name + ".bg.md");
+  const bulgarianTitle = p.name + ": " + what.split(":")[0];
   const bulgarian = {
-    title: what.split(":")[0],
+    title: bulgarianTitle,
+    heading: bulgarianTitle,
     teaches: siteLinks(marked.parse(what.charAt(0).toUpperCase() + what.slice(1) + ".\n\n" +
       `![${p.name}](${p.name}.png)\n\n## За преподавателя\n\n` +
       (fs.existsSync(notes) ? fs.readFileSync(notes, "utf8") : "")), p, names),
@@ -234,6 +239,10 @@ for (const file of walk(site).filter((f) => f.endsWith(".html"))) {
     if (!fs.existsSync(target)) throw new Error(path.relative(site, file) + " refers to " + m[1] + ", not in the site");
   }
 }
+
+// Compressed copies of the files, and the service worker that keeps them.
+execFileSync(process.execPath, [path.join(__dirname, "finish_site.mjs"), site, path.join(top, "build-web", "compressed")],
+  { stdio: "inherit" });
 
 function walk(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>

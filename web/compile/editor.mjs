@@ -164,11 +164,13 @@ async function main() {
       compiler.onmessage = (event) => {
         const m = event.data;
         if (m.type === "progress") {
-          progress.hidden = false;
+          // The bytes that come over the wire; none for the copy this browser kept.
+          progress.hidden = m.total === 0;
           progress.max = m.total;
           progress.value = m.done;
-          const done = (m.done / 1e6).toFixed(0), total = (m.total / 1e6).toFixed(0);
-          say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
+          const done = (m.done / 1e6).toFixed(1), total = (m.total / 1e6).toFixed(1);
+          if (m.total === 0) say("loading the compiler kept in this browser", words.loadingKept);
+          else say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
         } else if (m.type === "stage") {
           progress.hidden = true;
           say(m.text);

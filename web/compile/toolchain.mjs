@@ -25,3 +25,8 @@ export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576",
 
 // The library of the console layer, as the page links it.
 export const consoleLibrary = "libconsole.a";
+
+// The precompiled header of what the lessons include, in the compiler's
+// virtual files: the header it is made of (read again by each compile that
+// uses it) and the precompiled one, made with lessonOptions.
+export const prefix = { folder: "pch", header: "lessons.h", built: "lessons.pch" };
