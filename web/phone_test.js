@@ -37,13 +37,18 @@ function check(ok, what) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A page of the site, once the site's service worker has it (at a first
+// visit the page loads once more when the worker takes it over) and, for a
+// lesson, once its program can be started.
 async function open(browser, url, where, viewport = phone) {
   const page = await browser.newPage();
   page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message));
   await page.setViewport(viewport);
   await page.goto(url + where);
-  if (/^[a-z0-9]+\//.test(where))
-    await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction((lesson) => (!lesson || (window.lesson && typeof startProgram === "function")) &&
+    (!("serviceWorker" in navigator) || !window.isSecureContext ||
+      (!!navigator.serviceWorker.controller && window.crossOriginIsolated)),
+  { timeout: 60000 }, /^[a-z0-9]+\//.test(where));
   return page;
 }
 
