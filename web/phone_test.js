@@ -163,6 +163,21 @@ async function readable(browser, url) {
       await settle(page);
       const back = await measures(page);
       check(back.scrollLeft === 0 && back.cursorX === 0, "390 px: and back to the start of the next line");
+      // A finger drawn leftwards across the terminal scrolls its box.
+      const [x0, y0] = await page.evaluate(() => {
+        const r = document.querySelector(".screen").getBoundingClientRect();
+        return [r.left + r.width * 0.8, r.top + 40];
+      });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y: y0 }] });
+      for (let i = 1; i <= 10; i++) {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x0 - 20 * i, y: y0 }] });
+        await sleep(16);
+      }
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await sleep(300);
+      const swiped = await measures(page);
+      check(swiped.scrollLeft > 100 && swiped.pageWidth <= swiped.inner,
+        `390 px: a swipe scrolls the terminal's box (${Math.round(swiped.scrollLeft)} px), not the page`);
       const sizes = await page.evaluate(() =>
         ["#start", ".keybar button", "pre.source", ".teaches p"].map((s) => parseFloat(getComputedStyle(document.querySelector(s)).fontSize)));
       check(sizes.every((s) => s >= 14), "390 px: controls, sources and lesson text at a phone's reading size " + JSON.stringify(sizes));
