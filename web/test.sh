@@ -4,8 +4,8 @@
 # Node, then the page's test programs below in Chromium, Firefox and WebKit:
 # the browser test of the lesson pages, the pages against the terminal (the
 # same keys typed into each native program in a pseudo-terminal, the
-# native build in build/, and into its page) and editing and compiling in
-# the page.
+# native build in build/, and into its page), the pages on a phone and
+# their accessibility check, and editing and compiling in the page.
 #
 # Every check runs, whatever failed before it. Each test program closes
 # with its line of figures, "NAME: N passed, M failed"; for one that ends
@@ -34,6 +34,7 @@ checks=(
   "browser (chromium)|node web/browser_test.js build-web/site"
   "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
+  "phone|node web/phone_test.js build-web/site build"
 )
 
 start=$(date +%s)
