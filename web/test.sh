@@ -33,9 +33,22 @@ checks=(
   "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
   "browser (chromium)|node web/browser_test.js build-web/site"
   "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
-  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
   "phone|node web/phone_test.js build-web/site build"
+  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
 )
+
+# The npm packages as web/package-lock.json has them (a copy of
+# node_modules made before a package was added lacks it).
+(cd web && node -e '
+  const lock = require("./package-lock.json").packages;
+  const stale = Object.keys(require("./package.json").dependencies).filter((name) => {
+    try {
+      return require(`./node_modules/${name}/package.json`).version !== lock[`node_modules/${name}`].version;
+    } catch (e) {
+      return true;
+    }
+  });
+  process.exit(stale.length ? 1 : 0);' || npm ci --no-audit --no-fund --ignore-scripts >/dev/null) || exit 1
 
 start=$(date +%s)
 web/build.sh || exit 1

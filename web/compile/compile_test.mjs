@@ -11,7 +11,7 @@
 // own: WebKit over WebDriver).
 import fs from "node:fs";
 import path from "node:path";
-import { top, browse, engineArgs, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import { top, browse, engineArgs, longestFirst, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
 
@@ -297,9 +297,10 @@ try {
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => !named.length || named.includes(p.name));
-    // Three pages at a time: each loads its own compiler.
-    for (let i = 0; i < list.length; i += 3)
-      await Promise.all(list.slice(i, i + 3).map((p) => sameAsPrebuilt(browser, url, p)));
+    // Six pages at a time, the longest first: most of a page's time goes to
+    // its program's pauses, played twice.
+    await longestFirst(list, 6, (p) => sameAsPrebuilt(browser, url, p),
+      { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p.pauses });
   }
 } catch (e) {
   check(false, "the test itself broke: " + (e.stack || e));
