@@ -2,9 +2,10 @@
 // Writes the lesson site into SITE: index.html with every program and its
 // one-line description, and SITE/NAME/index.html for each program with its
 // lesson (docs/NAME.md), its sources highlighted, the live terminal and its
-// sample session. BIN holds the programs built to WebAssembly (NAME.js,
-// NAME.wasm). Everything the pages use is copied in: nothing is fetched
-// from elsewhere.
+// sample session. BIN holds the programs built to WebAssembly (NAME.wasm,
+// web/compile/build_programs.mjs), which every page runs through the one
+// runtime (web/runtime/). Everything the pages use is copied in: nothing is
+// fetched from elsewhere.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -117,6 +118,12 @@ copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/x
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
+// The runtime of every program in the pages: its page side and its worker.
+for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
+  require("esbuild").buildSync({
+    entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
+    bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+  });
 
 const programs = programList();
 const byName = Object.fromEntries(programs.map((p) => [p.name, p]));
@@ -171,7 +178,6 @@ function siteLinks(html, p, files) {
 
 for (const p of programs) {
   const dir = path.join(site, p.name);
-  copy(path.join(bin, p.name + ".js"), path.join(dir, p.name + ".js"));
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
   for (const f of fs.readdirSync(path.join(top, "apps", p.folder)))
@@ -220,7 +226,7 @@ ${sources}
 </section>
 </div>
 <script src="../assets/xterm.js"></script>
-<script src="${p.name}.js"></script>
+<script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
 <script src="../assets/lesson.js"></script>
 <script src="../assets/editor.js" async></script>`
     )

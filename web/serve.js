@@ -1,6 +1,8 @@
 // node web/serve.js FOLDER [PORT]
 // Serves FOLDER's static files on localhost (PORT, default 8016; 0 picks a
-// free one) and prints the address.
+// free one) and prints the address. Every response makes the pages
+// cross-origin isolated, which their programs' workers need (a
+// SharedArrayBuffer to wait on).
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -29,7 +31,11 @@ function serve(request, response) {
       response.writeHead(404).end("not found");
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    response.writeHead(200, {
+      "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      "Cross-Origin-Opener-Policy": "same-origin",
+      "Cross-Origin-Embedder-Policy": "require-corp",
+    });
     response.end(data);
   });
 }

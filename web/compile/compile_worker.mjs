@@ -9,7 +9,7 @@
 // {type: "stage", text}, and at the end {type: "built", id, wasm} or
 // {type: "failed", id, messages} (the compiler's and linker's own words).
 import { compiledCopy } from "./cp1251.mjs";
-import { lessonOptions, linkOptions, consoleLibrary } from "./toolchain.mjs";
+import { lessonOptions, lessonIncludes, linkArguments, consoleLibrary } from "./toolchain.mjs";
 
 let clang = null; // the compiler's module, once loaded
 let layer = null; // {library, headers} of the console layer
@@ -79,7 +79,7 @@ async function build({ files }) {
   // An object depends on its source and, to be safe, on every header.
   const headerKey = copies.filter((c) => !/\.(c|cc|cpp)$/.test(c.name)).map((c) => c.name + "\0" + new TextDecoder().decode(c.bytes)).join("\0");
   const sources = copies.filter((c) => /\.(c|cc|cpp)$/.test(c.name));
-  const flags = [...lessonOptions, "-I", "include"];
+  const flags = [...lessonOptions, ...lessonIncludes];
   let messages = "";
   let failed = false;
   for (const source of sources) {
@@ -103,7 +103,7 @@ async function build({ files }) {
     postMessage({ type: "stage", text: "linking" });
     const inputs = { [consoleLibrary]: layer.library };
     for (const n of names) inputs[n] = objects.get(n).bytes;
-    const result = await timed("link", () => run([...linkOptions, ...names, consoleLibrary, "-o", "program.wasm"], inputs));
+    const result = await timed("link", () => run(linkArguments(names, consoleLibrary, "program.wasm"), inputs));
     messages += result.messages;
     if (!result.ok) return { ok: false, messages };
     linked = { key: linkKey, wasm: result.files["program.wasm"] };

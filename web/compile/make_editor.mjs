@@ -1,16 +1,16 @@
 // node web/compile/make_editor.mjs TOP SITE
 // Adds to the lesson site in SITE what a page needs to edit its program and
-// run the edited one: the editor and the two workers (bundled from npm with
-// esbuild, nothing fetched from elsewhere), the WebAssembly compiler's
-// files, the console layer compiled for it (built into
-// TOP/build-web/wasi-console/ and kept there while the layer is unchanged),
-// and for each program SITE/NAME/edit.json with its sources.
+// run the edited one: the editor and the compiler's worker (bundled from npm
+// with esbuild, nothing fetched from elsewhere), the WebAssembly compiler's
+// files, the console layer compiled for it (in TOP/build-web/wasi-console/,
+// made by build_programs.mjs with the programs), and for each program
+// SITE/NAME/edit.json with its sources. The edited program runs through
+// the page's runtime, as the prebuilt one does (web/runtime/).
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import * as esbuild from "esbuild";
-import { buildConsole } from "./build_console.mjs";
 import { consoleLibrary } from "./toolchain.mjs";
 
 const [top, site] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -20,7 +20,6 @@ const assets = path.join(site, "assets");
 const compiler = path.join(assets, "compiler");
 
 const layer = path.join(top, "build-web", "wasi-console");
-await buildConsole(top, layer);
 fs.mkdirSync(path.join(compiler, "include"), { recursive: true });
 fs.copyFileSync(path.join(layer, consoleLibrary), path.join(compiler, consoleLibrary));
 const headers = fs.readdirSync(path.join(layer, "include"));
@@ -41,7 +40,6 @@ const bundle = (entry, out, format) =>
 await Promise.all([
   bundle("editor.mjs", "editor.js", "iife"),
   bundle("compile_worker.mjs", "compile_worker.js", "esm"),
-  bundle("run_worker.mjs", "run_worker.js", "iife"),
 ]);
 
 // A program's files for the editor, one tab each: those its declaration
