@@ -139,28 +139,27 @@ function(suite_transcript_command out)
   set(${out} ${command} PARENT_SCOPE)
 endfunction()
 
-# add_program(NAME SOURCES file... [LIBS lib...] [KEEPS_MEMORY]
-#             TITLE "short title" DESCRIPTION "what it does, in one line")
-#
-# The one declaration of a program: ./run's list, the program tables of
-# README.md and docs/README.md (tools/programs.sh, checked by the test
-# programs.tables) and the checks over every program all come from it.
-# Builds the program NAME on the terminal backend and its twin NAME_scripted
-# on the scripted backend (tests only), and registers one transcript test
-# for every transcripts/NAME/CASE.out beside this folder's CMakeLists.txt:
-# NAME_scripted runs with CASE.in (if present) as its standard input and its
-# whole output must equal CASE.out. KEEPS_MEMORY names a program that holds
-# memory to its end on purpose, so the leak checker leaves it alone. With
-# memcheck on, each case is registered a second time as NAME.CASE.memcheck.
-# The programs are also listed in the global property SUITE_PROGRAMS, with
-# SUITE_PROGRAM_<NAME>_DIR (this folder) and SUITE_PROGRAM_<NAME>_KEEPS,
-# for the checks that run over every program (robustness/).
+# add_program(NAME ...): the one declaration of a program, its manifest
+# (cmake/Programs.cmake lists its parts). ./run's list, the indexes, tables
+# and manual pages made in the build, the site and the checks over every
+# program all come from it, through tools/programs.cmake or the properties
+# below. Builds the program NAME on the terminal backend and its twin
+# NAME_scripted on the scripted backend (tests only), and registers one
+# transcript test for every transcripts/NAME/CASE.out beside this folder's
+# CMakeLists.txt: NAME_scripted runs with CASE.in (if present) as its
+# standard input and its whole output must equal CASE.out. KEEPS_MEMORY
+# names a program that holds memory to its end on purpose, so the leak
+# checker leaves it alone. With memcheck on, each case is registered a
+# second time as NAME.CASE.memcheck. The programs are also listed in the
+# global property SUITE_PROGRAMS, with SUITE_PROGRAM_<NAME>_DIR (this
+# folder), SUITE_PROGRAM_<NAME>_KEEPS (0 or 1) and SUITE_PROGRAM_<NAME>_<PART>
+# for every other part of the declaration (SOURCES among them), for what is
+# made over every program (docs/, robustness/, the packages, the lessons
+# edited to break in testing/faults/).
 include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
 function(add_program NAME)
   suite_program_arguments(P ${ARGN})
-  if(NOT P_TITLE OR NOT P_DESCRIPTION)
-    message(FATAL_ERROR "add_program(${NAME}): TITLE and DESCRIPTION are required")
-  endif()
+  suite_program_check(${NAME} P ${CMAKE_CURRENT_SOURCE_DIR})
   if(SUITE_WEB)
     # Both are compiled by the site build (web/CMakeLists.txt), into SUITE_WEB_BIN.
     set(twin ${SUITE_WEB_BIN}/${NAME}_scripted.wasm)
@@ -185,6 +184,10 @@ function(add_program NAME)
   else()
     set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_KEEPS 0)
   endif()
+  foreach(part IN LISTS SUITE_PROGRAM_FLAGS SUITE_PROGRAM_VALUES SUITE_PROGRAM_LISTS
+                        SUITE_PROGRAM_TEXTS)
+    set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_${part} "${P_${part}}")
+  endforeach()
 
   set(runner_flags)
   if(P_KEEPS_MEMORY)

@@ -23,11 +23,6 @@
 //       second (the end only when there was none); the N-th of those whose
 //       screen shows TEXT (default: the last one, -1; 1 is the first)
 //
-// The begin comment may name, after "varies:", the kinds of text that
-// change from run to run; they are compared by kind only: addresses (0x
-// and hexadecimal digits, or a decimal number of ten digits or more) and
-// cards (a card's name in its field, such as " Ace of Spades  ").
-//
 // Options:
 //   --input FILE     the typed lines (none: nothing is typed)
 //   --dir DIR        where the program runs (its own files are there)
@@ -36,6 +31,11 @@
 //   --time-limit S   seconds before the run counts as hung (default 120)
 //   --keeps-memory   the program keeps memory to its end on purpose: the
 //                    leak checker of a sanitized build is off for it
+//   --varies KIND    text of this kind changes from run to run (its
+//                    declaration's VARIES), so --check compares it by kind
+//                    only: addresses (0x and hexadecimal digits, or a
+//                    decimal number of ten digits or more) or cards (a
+//                    card's name in its field, such as " Ace of Spades  ")
 //
 // The program gets an ALSA configuration without a sound device, so its
 // tones are the terminal's bell and a silent wait of their length.
@@ -75,6 +75,7 @@ struct Options {
   int columns = 80, rows = 25;
   bool keeps_memory = false;
   double time_limit = 120;
+  std::vector<std::string> varies;
 };
 
 struct Session {
@@ -339,10 +340,9 @@ std::string mask(const std::string& text, const std::vector<std::string>& varies
 
 // Where a documentation page holds its sample: the text between the line
 // "```text" after the begin comment and the line "```" before the end
-// comment, and the kinds of varying text that the begin comment names.
+// comment.
 struct SampleBlock {
   std::size_t from = 0, to = 0;  // the sample is doc[from, to)
-  std::vector<std::string> varies;
 };
 
 bool find_sample(const std::string& doc, SampleBlock& block, std::string& error) {
@@ -355,19 +355,6 @@ bool find_sample(const std::string& doc, SampleBlock& block, std::string& error)
     return false;
   }
   std::size_t comment_end = doc.find("-->", b);
-  std::string comment = doc.substr(b, comment_end - b);
-  std::size_t v = comment.find("varies:");
-  if (v != std::string::npos) {
-    std::istringstream kinds(comment.substr(v + 7));
-    std::string kind;
-    while (kinds >> kind) {
-      if (kind != "addresses" && kind != "cards") {
-        error = "unknown kind of varying text \"" + kind + "\"";
-        return false;
-      }
-      block.varies.push_back(kind);
-    }
-  }
   std::size_t o = doc.find(open, comment_end);
   if (o == std::string::npos || o > e) {
     error = "no \"```text\" block in the sample";
@@ -412,6 +399,10 @@ bool parse(int argc, char** argv, Options& options) {
       if (!value(options.shot_text)) return false;
     } else if (arg == "--keeps-memory") {
       options.keeps_memory = true;
+    } else if (arg == "--varies") {
+      std::string kind;
+      if (!value(kind) || (kind != "addresses" && kind != "cards")) return false;
+      options.varies.push_back(kind);
     } else if (arg == "--shot" || arg == "--columns" || arg == "--rows") {
       if (!value(number)) return false;
       int n = std::atoi(number.c_str());
@@ -435,7 +426,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::cerr << "usage: sample_session [--input FILE] [--dir DIR] [--columns N] [--rows N]\n"
-                 "         [--keeps-memory] [--time-limit S]\n"
+                 "         [--keeps-memory] [--time-limit S] [--varies addresses|cards]...\n"
                  "         [--write DOC | --check DOC | --svg FILE [--shot-text TEXT] [--shot N]]"
                  " PROGRAM\n";
     return 2;
@@ -507,8 +498,8 @@ int main(int argc, char** argv) {
   }
 
   std::string sample = doc.substr(block.from, block.to - block.from);
-  std::vector<std::string> want = split_lines(mask(trim_final_line_ends(sample), block.varies));
-  std::vector<std::string> got = split_lines(mask(trim_final_line_ends(text), block.varies));
+  std::vector<std::string> want = split_lines(mask(trim_final_line_ends(sample), options.varies));
+  std::vector<std::string> got = split_lines(mask(trim_final_line_ends(text), options.varies));
   for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
     const std::string* w = i < want.size() ? &want[i] : nullptr;
     const std::string* g = i < got.size() ? &got[i] : nullptr;

@@ -5,7 +5,12 @@
 # declarations. Needs no build, only cmake.
 #
 #   tools/programs.sh list         NAME|FOLDER|TITLE|DESCRIPTION|SOURCES, one a
-#                                  line (SOURCES: its files, blank-separated)
+#                                  line (FOLDER under apps/, SOURCES: its files,
+#                                  blank-separated)
+#   tools/programs.sh json         every part of every declaration, and the
+#                                  index's groups (tools/programs.cmake says how)
+#   tools/programs.sh part PART    NAME|FOLDER|VALUE of one part (PAUSES,
+#                                  SCREENSHOT...), one a line
 #   tools/programs.sh check [NAME...]
 #                                  fails when the program table of README.md
 #                                  or of docs/README.md is not the declared
@@ -17,7 +22,10 @@ export LC_ALL=C
 cd "$(dirname "$0")/.."
 
 # CMake reads the declarations itself, with the build's own parse of them.
+# The lessons are those of apps/ and of EXTRA_LESSONS, limited by ONLY_APPS,
+# both from the environment as the build's options of those names.
 list() { cmake -P tools/programs.cmake; }
+json() { cmake -DFORMAT=json -P tools/programs.cmake; }
 
 # The rows of each table.
 readme_rows() { list | awk -F'|' '{ printf "| `%s` | %s |\n", $1, $4 }'; }
@@ -48,6 +56,12 @@ tables() {  # what README.md and docs/README.md would be: into $1 and $2
 case "${1:-}" in
   list)
     list
+    ;;
+  json)
+    json
+    ;;
+  part)
+    cmake -DFORMAT=part "-DPART=${2:?which part}" -P tools/programs.cmake
     ;;
   check)
     shift
@@ -82,7 +96,7 @@ case "${1:-}" in
     rm -f "$readme" "$docs"
     ;;
   *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -10,6 +10,7 @@
 const fs = require("fs");
 const path = require("path");
 const { launch, screenText, waitText } = require("./browser");
+const { lessons } = require("./programs");
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const shotsAt = process.argv.indexOf("--shots");
@@ -317,28 +318,40 @@ async function stopping(browser, url) {
     watchRequests(index);
     await index.setViewport({ width: 1280, height: 900 });
     await index.goto(url);
+    // The index lists the declared programs under their declared groups.
+    const declared = lessons();
     const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
-    check(names.length === 21, "the index lists 21 programs");
+    const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
+    check(JSON.stringify(names) === JSON.stringify(want),
+      `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
     const index_ = await index.evaluate(() => ({
-      groups: document.querySelectorAll("h2").length,
+      groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
       pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
       backticks: document.body.innerText.includes("`"),
     }));
-    check(index_.groups === 6 && index_.pictures === 21 && !index_.backticks,
-      "the index: six groups, a picture for each program, no backticks " + JSON.stringify(index_));
+    check(JSON.stringify(index_.groups) === JSON.stringify(declared.groups.map((g) => g.en)) &&
+      index_.pictures === want.length && !index_.backticks,
+      `the index: its ${declared.groups.length} groups, a picture for each program, no backticks ` +
+        JSON.stringify(index_));
     await shoot(index, "index");
     await index.goto(url + "index.bg.html");
-    check((await index.$$eval("ul.programs .name", (l) => l.length)) === 21 &&
+    check(JSON.stringify(await index.$$eval("ul.programs .name", (l) => l.map((a) => a.textContent))) ===
+      JSON.stringify(want) &&
       (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",
       "the index in Bulgarian, with a link to the English one");
     await index.close();
     // First, while nothing else runs in the browser.
     const usable = await usableTimes(browser, url, names);
-    await fifolifo(browser, url);
-    await linefind(browser, url);
-    await markbook(browser, url);
-    await layout(browser, url);
-    await stopping(browser, url);
+    // The programs played through, where the site has them (a site of some
+    // lessons only has its own).
+    const has = (name) => names.includes(name);
+    if (has("fifolifo")) await fifolifo(browser, url);
+    if (has("linefind")) await linefind(browser, url);
+    if (has("markbook")) await markbook(browser, url);
+    if (has("linefind")) {
+      await layout(browser, url);
+      await stopping(browser, url);
+    }
     await everyPage(browser, url, names);
     const sorted = usable.slice().sort((a, b) => a - b);
     const median = sorted[Math.floor(sorted.length / 2)];

@@ -13,28 +13,15 @@ const { execFileSync } = require("child_process");
 const hljs = require("highlight.js/lib/core");
 hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
+const { lessons } = require("./programs");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
 
-// The programs, in the suite's order: name, folder under apps/, title,
-// one-line description and sources, as the folders declare them
-// (tools/programs.sh).
-function programList() {
-  const list = execFileSync(path.join(top, "tools", "programs.sh"), ["list"], { encoding: "utf8" });
-  return list
-    .split("\n")
-    .filter(Boolean)
-    .map((line) => {
-      const [name, folder, title, description, sources] = line.split("|");
-      return { name, folder, title, description, sources: sources.split(" ").filter(Boolean) };
-    });
-}
-
 // The sources of a program as its declaration lists them, and the headers
 // of its folder that they include.
 function sourcesOf(program) {
-  const dir = path.join(top, "apps", program.folder);
+  const dir = program.dir;
   const files = [...program.sources];
   for (let i = 0; i < files.length; i++) {
     const text = fs.readFileSync(path.join(dir, files[i]), "utf8");
@@ -59,26 +46,6 @@ function lessonOf(name) {
     teaches: marked.parse(body),
     sample: sample ? sample[1] : "",
   };
-}
-
-// The programs by what they teach, in the order of the index.
-const groups = [
-  { en: "Pointers", bg: "Указатели", names: ["addrstep", "tailprint", "genswap"] },
-  { en: "Arrays and strings", bg: "Масиви и низове", names: ["linefind", "deckdeal", "markmean", "scoretop"] },
-  { en: "Records and objects", bg: "Записи и обекти",
-    names: ["staffcard", "pupilcard", "stockitem", "stockitem2", "pairarray"] },
-  { en: "Memory obtained at run time", bg: "Динамична памет",
-    names: ["markbook", "markbook2", "bitladder", "bitladder2", "fifolifo"] },
-  { en: "Containers", bg: "Контейнери", names: ["seqwalk", "seqgrow"] },
-  { en: "Sorting", bg: "Сортиране", names: ["orderlab", "cmpsort"] },
-];
-
-// The Bulgarian descriptions, from the table of docs/README.bg.md.
-function bulgarianDescriptions() {
-  const text = fs.readFileSync(path.join(top, "docs", "README.bg.md"), "utf8");
-  const out = {};
-  for (const m of text.matchAll(/^\| \[`([a-z0-9]+)`\]\([^)]*\) \| (.*) \|$/gm)) out[m[1]] = m[2];
-  return out;
 }
 
 const escape = (s) =>
@@ -125,12 +92,9 @@ for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_work
     bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
   });
 
-const programs = programList();
-const byName = Object.fromEntries(programs.map((p) => [p.name, p]));
-const grouped = groups.flatMap((g) => g.names);
-for (const p of programs)
-  if (!grouped.includes(p.name)) throw new Error(p.name + " is in no group of the index");
-for (const name of grouped) if (!byName[name]) throw new Error("no program " + name);
+// The programs by what they teach, in the order of the index, as their
+// declarations say (web/programs.js).
+const { groups, programs } = lessons();
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
@@ -140,9 +104,9 @@ function index(lang, descriptions, file, other) {
   const en = lang === "en";
   const sections = groups
     .map((g) => {
-      const items = g.names
-        .map((name) => `<li><a href="${name}/"><img src="screenshots/${name}.png" alt="" width="160" height="92" loading="lazy">
-<span class="name">${name}</span></a> <span class="what">${descriptions(byName[name])}</span></li>`)
+      const items = g.programs
+        .map((p) => `<li><a href="${p.name}/"><img src="screenshots/${p.name}.png" alt="" width="160" height="92" loading="lazy">
+<span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
     })
@@ -155,16 +119,15 @@ function index(lang, descriptions, file, other) {
       `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
 <h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
 <p>${en
-        ? "Twenty-one small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
-        : "Двадесет и една малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+        ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
+        : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
 ${sections}`,
       lang
     )
   );
 }
-const bg = bulgarianDescriptions();
 index("en", (p) => marked.parseInline(escape(p.description)), "index.html", "index.bg.html");
-index("bg", (p) => marked.parseInline(escape(bg[p.name] || p.description)), "index.bg.html", "index.html");
+index("bg", (p) => marked.parseInline(escape(p.description_bg)), "index.bg.html", "index.html");
 
 // Links of a lesson to other lessons and to its sources stay in the site.
 function siteLinks(html, p, files) {
@@ -180,8 +143,7 @@ for (const p of programs) {
   const dir = path.join(site, p.name);
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
-  for (const f of fs.readdirSync(path.join(top, "apps", p.folder)))
-    if (f.endsWith(".wav")) copy(path.join(top, "apps", p.folder, f), path.join(dir, f));
+  for (const f of p.sounds) copy(path.join(p.dir, f), path.join(dir, f));
   const lesson = lessonOf(p.name);
   const files = sourcesOf(p);
   // The sources the lesson points to are shown with the program's own.

@@ -8,36 +8,39 @@
 // sample session (docs/input/NAME.in); further cases type the keys that
 // end input, edit a line and end the program.
 "use strict";
-const { execFile, execFileSync } = require("child_process");
+const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const { launch, openLesson, typeKeys, screenOf } = require("./browser");
+const { lessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const only = process.argv.slice(4);
 const top = path.resolve(__dirname, "..");
-const folders = Object.fromEntries(
-  execFileSync(path.join(top, "tools/programs.sh"), ["list"], { encoding: "utf8" })
-    .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
+const { byName } = lessons();
 
 // Text that differs from run to run, or between a 64-bit native build and
-// 32-bit WebAssembly, compared by kind: addresses and the dealt cards.
+// 32-bit WebAssembly, compared by kind (the kinds a declaration's VARIES
+// names): addresses and the dealt cards.
 const varies = {
-  address: [/0x[0-9a-fA-F]+|\b[0-9A-Fa-f]{8,16}\b|\b\d{6,}\b/g, "ADDRESS"],
-  card: [/ *(Ace|Deuce|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (Hearts|Diamonds|Clubs|Spades) */g, "CARD"],
+  addresses: [/0x[0-9a-fA-F]+|\b[0-9A-Fa-f]{8,16}\b|\b\d{6,}\b/g, "ADDRESS"],
+  cards: [/ *(Ace|Deuce|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of (Hearts|Diamonds|Clubs|Spades) */g, "CARD"],
 };
 
 // A case: the program, the lines typed at its line prompts and the keys at
 // its key waits (Enter when they run out; Ctrl+D when the lines do), what
 // varies in its text.
 const cases = [];
-for (const name of Object.keys(folders)) {
+for (const name of Object.keys(byName)) {
   const input = path.join(top, "docs/input", name + ".in");
   const lines = fs.existsSync(input)
     ? fs.readFileSync(input, "utf8").split("\n").slice(0, -1).map((l) => l + "\r") : [];
   cases.push({ name, what: "its sample answers", lines, keys: [] });
 }
-const linefind = (what, lines, keys = ["q"]) => cases.push({ name: "linefind", what, lines, keys });
+// Cases for the programs that the site has (a site of some lessons only has
+// its own).
+const more = (c) => { if (byName[c.name]) cases.push(c); };
+const linefind = (what, lines, keys = ["q"]) => more({ name: "linefind", what, lines, keys });
 linefind("Ctrl+Z then Enter ends the lines", ["ab\r", "ac\r", "\x1a\r", "b\r"]);
 linefind("Ctrl+Z alone ends the lines", ["ab\r", "\x1a", "b\r"]);
 linefind("Ctrl+D ends the lines", ["ab\r", "\x04", "b\r"]);
@@ -48,13 +51,10 @@ linefind("Backspace over a Tab and a Cyrillic letter", ["a\t\t\x7fb\r", "аб\x7
 linefind("Ctrl+C at a line prompt", ["ab\r", "\x03"]);
 linefind("Ctrl+C at a key wait", ["ab\r", "\x04", "b\r"], ["\x03"]);
 linefind("an arrow at a key wait", ["ab\r", "\x04", "b\r"], ["\x1b[A"]);
-cases.push({ name: "fifolifo", what: "Ctrl+C at a line prompt, in the window's colours", lines: ["1 2\r", "\x03"], keys: [] });
-cases.push({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["\x1a\r"], keys: ["q"] });
-cases.push({ name: "orderlab", what: "an arrow at a line prompt", lines: ["\x1b[A\r"], keys: [] });
-for (const c of cases) {
-  c.varies = { deckdeal: ["card"], addrstep: ["address"], pairarray: ["address"], genswap: ["address"],
-    tailprint: ["address"] }[c.name] || [];
-}
+more({ name: "fifolifo", what: "Ctrl+C at a line prompt, in the window's colours", lines: ["1 2\r", "\x03"], keys: [] });
+more({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["\x1a\r"], keys: ["q"] });
+more({ name: "orderlab", what: "an arrow at a line prompt", lines: ["\x1b[A\r"], keys: [] });
+for (const c of cases) c.varies = byName[c.name].varies;
 
 const hex = (s) => Buffer.from(s, "utf8").toString("hex");
 
@@ -62,7 +62,7 @@ function terminalRun(c) {
   const script = c.lines.map((l) => "L " + hex(l)).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
   return new Promise((resolve, reject) => {
     const child = execFile(path.join(build, "tests/pty_screens"),
-      ["--dir", path.join(top, "apps", folders[c.name]), path.join(build, "bin", c.name)],
+      ["--dir", byName[c.name].dir, path.join(build, "bin", c.name)],
       { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
     child.stdin.end(script);
   });

@@ -1,10 +1,14 @@
-// Puts the transcoding streams in place before main: stdout, stdin,
-// std::cout and std::cin all pass through Windows-1251 <-> UTF-8 here.
+// Puts the transcoding streams in place before main: stdout, stderr,
+// stdin, std::cout, std::cerr, std::clog and std::cin all pass through
+// Windows-1251 <-> UTF-8 here.
 //
-// stdout and stdin are replaced by cookie streams (glibc lets both be
-// assigned). Output has one buffer, ours: std::cout writes into it as its
-// own stream buffer, and stdout, left unbuffered, hands each printf to it
-// at once, so the two keep their order.
+// stdout, stderr and stdin are replaced by cookie streams (glibc lets them
+// be assigned). Output has one buffer, ours: std::cout writes into it as
+// its own stream buffer, and stdout, left unbuffered, hands each printf to
+// it at once, so the two keep their order. Standard error has no buffer:
+// each write sends what standard output holds first, then goes out itself,
+// so the two show in the order they were written, at a terminal and in one
+// file alike.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,16 +28,16 @@
 namespace con {
 namespace {
 
-// Writes all of `data` to standard output, through interruptions and short
+// Writes all of `data` to descriptor `fd`, through interruptions and short
 // writes; false once the reader has gone away.
-bool write_all(const char* data, std::size_t size) {
+bool write_fd(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, data, size);
+    ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // Non-blocking output (set by whoever shares it): wait for room.
-        pollfd p{STDOUT_FILENO, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         poll(&p, 1, -1);
         continue;
       }
@@ -42,6 +46,15 @@ bool write_all(const char* data, std::size_t size) {
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+bool write_all(const char* data, std::size_t size) { return write_fd(STDOUT_FILENO, data, size); }
+
+// Standard error without a reader loses the message, not the program: a
+// program that writes to standard error goes on.
+bool write_error(const char* data, std::size_t size) {
+  write_fd(STDERR_FILENO, data, size);
   return true;
 }
 
@@ -181,6 +194,32 @@ ssize_t out_write(void*, const char* buffer, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
+// Standard error, behind stderr and behind std::cerr and std::clog: what
+// standard output holds goes out first.
+void send_error(const char* data, std::size_t size) {
+  if (g_out != nullptr) g_out->send();
+  write_utf8(data, size, write_error);
+}
+
+ssize_t err_write(void*, const char* buffer, size_t size) {
+  send_error(buffer, size);
+  return static_cast<ssize_t>(size);
+}
+
+class ErrBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    send_error(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    send_error(s, static_cast<std::size_t>(n));
+    return n;
+  }
+};
+
 // A stream buffer over the C stream of input that holds the one character
 // last taken from it, so a peek and the read that follows cost one call,
 // not three.
@@ -210,6 +249,7 @@ class InBuffer : public std::streambuf {
 // that may still write to std::cout.
 alignas(OutBuffer) unsigned char out_storage[sizeof(OutBuffer)];
 alignas(InBuffer) unsigned char in_storage[sizeof(InBuffer)];
+alignas(ErrBuffer) unsigned char err_storage[sizeof(ErrBuffer)];
 
 // Registered before main, so it runs after the handlers and destructors of
 // all that the program made.
@@ -230,15 +270,23 @@ void install_streams() {
   cookie_io_functions_t in_functions{};
   in_functions.read = in_read;
   std::FILE* in = fopencookie(nullptr, "r", in_functions);
-  if (out == nullptr || in == nullptr) return;  // keep the plain streams
+  cookie_io_functions_t err_functions{};
+  err_functions.write = err_write;
+  std::FILE* err = fopencookie(nullptr, "w", err_functions);
+  if (out == nullptr || in == nullptr || err == nullptr) return;  // keep the plain streams
 
   g_typed = isatty(STDIN_FILENO) == 1;
   std::fflush(stdout);
   g_out = new (out_storage) OutBuffer(isatty(STDOUT_FILENO) == 1);
   std::setvbuf(out, nullptr, _IONBF, 0);  // each write straight into ours
+  std::setvbuf(err, nullptr, _IONBF, 0);
   stdout = out;
+  stderr = err;
   stdin = in;
   std::cout.rdbuf(g_out);
+  auto* err_buffer = new (err_storage) ErrBuffer;
+  std::cerr.rdbuf(err_buffer);
+  std::clog.rdbuf(err_buffer);
   std::cin.rdbuf(new (in_storage) InBuffer(in));
   std::atexit(finish_output);
 }

@@ -32,15 +32,12 @@ echo 'int main() { return 0; }' >"$work/empty.cpp"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX="$build/wineprefix"
 
-# NAME|FOLDER for every program that never waits on a clock.
+# NAME|FOLDER for every program that never waits on a clock (its
+# declaration says PAUSES when it does).
 programs=()
-while IFS='|' read -r name folder _ _ sources; do
-  pauses=0
-  for source in $sources; do
-    grep -qE '\b(Sleep|_sleep|Beep)[[:space:]]*\(' "apps/$folder/$source" && pauses=1
-  done
-  [ $pauses -eq 0 ] && programs+=("$name|$folder")
-done < <(tools/programs.sh list)
+while IFS='|' read -r name folder pauses; do
+  [ "$pauses" -eq 0 ] && programs+=("$name|$folder")
+done < <(tools/programs.sh part PAUSES)
 
 input_of() {
   local first

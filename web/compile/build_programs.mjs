@@ -8,7 +8,7 @@
 //                                libconsole.a and include/ (console.h, ...)
 // The layer's sources are those console/CMakeLists.txt declares for the
 // web (tools/console_sources.cmake); the programs' those their folders
-// declare (tools/programs.sh). Each source is compiled once (a lesson's
+// declare (web/programs.js). Each source is compiled once (a lesson's
 // objects serve the program and its twin), JOBS compilers at a time (one
 // per core by default), and every object, library and program is kept in
 // OUT/web-cache/ under the hash of its inputs, so that a build after a
@@ -18,6 +18,7 @@ import os from "node:os";
 import path from "node:path";
 import crypto from "node:crypto";
 import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
 import { Worker } from "node:worker_threads";
 import { compiledCopy } from "./cp1251.mjs";
 import {
@@ -161,14 +162,10 @@ for (const f of fs.readdirSync(publicDir).sort())
 
 // Each program's sources, by their names in their folder, as the page's
 // editor has them; its objects compiled as the page compiles them.
-const programs = execFileSync(path.join(top, "tools", "programs.sh"), ["list"], { encoding: "utf8" })
-  .split("\n").filter(Boolean).map((line) => {
-    const [name, folder, , , sources] = line.split("|");
-    return { name, folder, sources: sources.split(" ").filter(Boolean) };
-  });
+const { programs } = createRequire(import.meta.url)("../programs.js").lessons();
 const objectsOf = new Map(); // one compile of each source, whatever programs share it
 function lessonObjects(program) {
-  const dir = path.join(top, "apps", program.folder);
+  const dir = program.dir;
   const copies = Object.fromEntries(program.sources.map((s) => [s, copyOf(path.join(dir, s), s)]));
   const files = { include: publicHeaders, ...copies };
   return Promise.all(program.sources.filter((s) => /\.(c|cc|cpp)$/.test(s)).map((source) => {
@@ -176,7 +173,7 @@ function lessonObjects(program) {
     const args = ["clang++", ...lessonOptions, ...lessonIncludes, source, "-o", object];
     const key = hashOf(args.join("\0"), files);
     if (!objectsOf.has(key))
-      objectsOf.set(key, made("clang", args, files, object, `${program.folder}/${source}`).then((b) => [object, b]));
+      objectsOf.set(key, made("clang", args, files, object, rel(path.join(dir, source))).then((b) => [object, b]));
     return objectsOf.get(key);
   }));
 }

@@ -7,10 +7,11 @@
 // tones as its prebuilt program for the same input. Prints the times of a
 // first Run (compiler load included) and of a Run after a one-line change,
 // and closes with "compile: N passed, M failed".
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { top, browse, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import programsModule from "../programs.js";
+const { lessons } = programsModule;
 
 const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
 
@@ -110,7 +111,7 @@ async function play(page, lines) {
 // The input a program is played with: its transcript case with the most
 // lines (cases about memory limits left out: the two builds' limits differ).
 function inputOf(program) {
-  const dir = path.join(top, "apps", program.folder, "transcripts", program.name);
+  const dir = path.join(program.dir, "transcripts", program.name);
   const cases = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => f.endsWith(".in") && !/budget|huge|past/.test(f)) : [];
   let best = [];
   for (const c of cases) {
@@ -121,13 +122,7 @@ function inputOf(program) {
   return best;
 }
 
-function programs() {
-  return String(execFileSync(path.join(top, "tools/programs.sh"), ["list"]))
-    .split("\n").filter(Boolean).map((l) => {
-      const [name, folder] = l.split("|");
-      return { name, folder };
-    });
-}
+const programs = () => lessons().programs;
 
 // What differs between the two builds by nature, left out of the
 // comparison: where memory lies (addresses printed in hex or in decimal),
@@ -137,7 +132,8 @@ const cardsSorted = (s) => {
   const cards = s.match(/\w+ of \w+/g) || [];
   return s.replace(/\w+ of \w+/g, "<card>").replace(/\s+/g, " ") + "\n" + cards.sort().join(",");
 };
-const normalised = { addrstep: unaddressed, pairarray: unaddressed, deckdeal: cardsSorted };
+const normalisers = { addresses: unaddressed, cards: cardsSorted };
+const normaliser = (program) => (s) => program.varies.reduce((t, kind) => normalisers[kind](t), s);
 
 async function sameAsPrebuilt(browser, url, program) {
   const page = await open(browser, url, program.name);
@@ -151,7 +147,7 @@ async function sameAsPrebuilt(browser, url, program) {
       return;
     }
     const compiled = await play(page, lines);
-    const norm = normalised[program.name] || ((s) => s);
+    const norm = normaliser(program);
     const a = prebuilt.screens.map(norm), b = compiled.screens.map(norm);
     const differs = a.findIndex((s, i) => s !== b[i]);
     check(differs < 0 && a.length === b.length && JSON.stringify(prebuilt.tones) === JSON.stringify(compiled.tones),

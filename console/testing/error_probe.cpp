@@ -1,0 +1,17 @@
+// A test program: standard output and standard error written in turn,
+// through every call a lesson may use for either, no line ended before the
+// next write but the last two.
+#include <cstdio>
+#include <iostream>
+
+int main() {
+  std::cout << "1 изход ";
+  std::cerr << "2 грешка ";
+  std::printf("3 printf ");
+  std::fprintf(stderr, "4 fprintf ");
+  std::cout << "5 ";
+  std::clog << "6 clog ";
+  std::fputs("7 край\n", stderr);
+  std::cout << "8 край" << std::endl;
+  return 0;
+}
