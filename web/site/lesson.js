@@ -477,7 +477,7 @@
   // Where no program can run here, the terminal says why and what to do.
   const cannotRun = window.LessonRuntime ? window.LessonRuntime.problem() : "The page's runtime is missing.";
   if (cannotRun) {
-    term.write(cannotRun + "\r\n");
+    term.write(cannotRun.replace(/(.{1,79})(?: +|$)/g, "$1\r\n"));
     lesson.cannotRun = cannotRun;
   }
   startButton.addEventListener("click", start);

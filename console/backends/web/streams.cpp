@@ -1,10 +1,12 @@
 // The transcoding streams of the page's programs (wasm32-wasi): the C
-// library's stdout and stdin stay as they are, and what their buffers hand
-// to the system for descriptors 1 and 0 passes through Windows-1251 <->
+// library's stdout, stderr and stdin stay as they are, and what they hand
+// to the system for descriptors 1, 2 and 0 passes through Windows-1251 <->
 // UTF-8 here, on its way to and from plain WASI descriptors: the page's
 // terminal through its runtime (web/runtime/), or a process's standard
 // streams under Node. printf and std::cout share stdout's buffer and keep
-// their order.
+// their order; standard error has no buffer, and each write of it sends
+// what standard output holds first, so the two show in the order they
+// were written.
 //
 // The C library's streams reach the system through writev, readv and
 // read; the layer's own (with write) take their place in the link, and
@@ -41,6 +43,12 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 bool send(const char* utf8, std::size_t size) { return write_all(STDOUT_FILENO, utf8, size); }
+
+// Standard error without a reader loses the message, not the program.
+bool send_error(const char* utf8, std::size_t size) {
+  write_all(STDERR_FILENO, utf8, size);
+  return true;
+}
 
 // One read of descriptor 0: what was typed (a line, on the page), 0 at the
 // end of input, less at an error.
@@ -80,6 +88,9 @@ ssize_t writev(int fd, const struct iovec* buffers, int count) {
     if (size == 0) continue;
     if (fd == STDOUT_FILENO) {
       con::write_utf8(data, size, con::send);  // ends the program if nobody reads
+    } else if (fd == STDERR_FILENO) {
+      if (total == 0) con::flush_all();
+      con::write_utf8(data, size, con::send_error);
     } else if (!con::write_all(fd, data, size)) {
       if (total == 0) return -1;
       break;
