@@ -11,15 +11,13 @@ if(WIN32)
   return()
 endif()
 
-# The Debian package: add_program installs the programs to bin; beside them go the sound file
-# that fifolifo plays, a manual page per program (compressed, as Debian
+# The Debian package: add_program installs the programs to bin; beside them go the sound files
+# that they play (SOUNDS), a manual page per program (compressed, as Debian
 # wants them), the program pages with their screenshots and an application
-# menu entry per program that opens it in a terminal.
+# menu entry per program that opens it in a terminal: the pages and manual
+# pages as the build made them (cmake/Docs.cmake).
 set(SUITE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/console-lessons)
 set(SUITE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/console-lessons)
-if(EXISTS ${CMAKE_SOURCE_DIR}/apps/fifolifo/start.wav)
-  install(FILES ${CMAKE_SOURCE_DIR}/apps/fifolifo/start.wav DESTINATION ${SUITE_DATA_DIR})
-endif()
 find_program(SUITE_GZIP gzip REQUIRED)
 set(package_files)
 # suite_gzip(SOURCE OUTPUT): OUTPUT made from SOURCE by gzip -9n (no name
@@ -33,12 +31,17 @@ set(staging ${CMAKE_BINARY_DIR}/package-files)
 file(MAKE_DIRECTORY ${staging}/man ${staging}/applications)
 get_property(suite_programs GLOBAL PROPERTY SUITE_PROGRAMS)
 foreach(name IN LISTS suite_programs)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/man/${name}.1)
-    suite_gzip(${CMAKE_SOURCE_DIR}/man/${name}.1 ${staging}/man/${name}.1.gz)
+  get_property(dir GLOBAL PROPERTY SUITE_PROGRAM_${name}_DIR)
+  get_property(sounds GLOBAL PROPERTY SUITE_PROGRAM_${name}_SOUNDS)
+  foreach(sound IN LISTS sounds)
+    install(FILES ${dir}/${sound} DESTINATION ${SUITE_DATA_DIR})
+  endforeach()
+  if(EXISTS ${SUITE_MAN_DIR}/${name}.1)
+    suite_gzip(${SUITE_MAN_DIR}/${name}.1 ${staging}/man/${name}.1.gz)
     list(APPEND package_files ${staging}/man/${name}.1.gz)
     install(FILES ${staging}/man/${name}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
-  set(page ${CMAKE_SOURCE_DIR}/docs/${name}.md)
+  set(page ${SUITE_DOCS_DIR}/${name}.md)
   if(EXISTS ${page})
     install(FILES ${page} DESTINATION ${SUITE_DOC_DIR})
     # The page's heading, "# NAME: what it is", names the menu entry.
@@ -52,14 +55,14 @@ foreach(name IN LISTS suite_programs)
     install(FILES ${staging}/applications/console-lessons-${name}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endif()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/screenshots/${name}.png)
-    install(FILES ${CMAKE_SOURCE_DIR}/docs/screenshots/${name}.png
+  if(EXISTS ${SUITE_DOCS_DIR}/screenshots/${name}.png)
+    install(FILES ${SUITE_DOCS_DIR}/screenshots/${name}.png
             DESTINATION ${SUITE_DOC_DIR}/screenshots)
   endif()
 endforeach()
 foreach(index IN ITEMS README.md README.bg.md)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/docs/${index})
-    install(FILES ${CMAKE_SOURCE_DIR}/docs/${index} DESTINATION ${SUITE_DOC_DIR})
+  if(EXISTS ${SUITE_DOCS_DIR}/${index})
+    install(FILES ${SUITE_DOCS_DIR}/${index} DESTINATION ${SUITE_DOC_DIR})
   endif()
 endforeach()
 suite_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog ${staging}/changelog.gz)
@@ -72,8 +75,9 @@ add_custom_target(package_files ALL DEPENDS ${package_files})
 set(CPACK_PACKAGE_CONTACT "Console Lessons Maintainers <maintainers@console-lessons.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/console-lessons/console-lessons)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+list(LENGTH suite_programs suite_program_count)
 set(CPACK_PACKAGE_DESCRIPTION
-    "Twenty-one small interactive console programs for the classroom: pointers,\n\
+    "${suite_program_count} small interactive console programs for the classroom: pointers,\n\
 arrays, strings, records, objects, memory obtained at run time, sequence\n\
 containers and sorting, with colours, tones and Cyrillic text in any terminal.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY console-lessons)

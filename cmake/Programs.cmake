@@ -4,7 +4,19 @@
 #
 # A lesson is a folder: apps/FOLDER/, or one named in EXTRA_LESSONS. Its
 # CMakeLists.txt declares each of its programs with add_program(NAME ...),
-# the program's manifest.
+# the program's manifest (below); beside it lie what a person writes for
+# each program NAME:
+#   its sources
+#   NAME.md                         its page (docs/README.md says what it holds)
+#   NAME.bg.md                      its lines for the teacher, in Bulgarian
+#   NAME.png                        its screenshot (docs/make_screenshots.sh)
+#   transcripts/NAME/CASE.in, .out  its whole runs, input and output
+#   transcripts/NAME/answers.txt    its good answers, one a line, for the
+#                                   bad-input matrix (empty: it reads nothing)
+#   transcripts/NAME/sample.txt     the answers of its page's sample session
+#                                   (none: it reads nothing)
+# Everything else (the indexes, the tables, the manual pages, the site) is
+# made from these (cmake/Docs.cmake, web/make_site.js).
 
 # The groups of the index, in its order: the word a manifest names in GROUP,
 # the group's name in English and in Bulgarian.

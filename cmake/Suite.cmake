@@ -157,6 +157,10 @@ endfunction()
 # made over every program (docs/, robustness/, the packages, the lessons
 # edited to break in testing/faults/).
 include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
+# Where the build puts the pages, indexes and manual pages it makes from the
+# lessons (cmake/Docs.cmake).
+set(SUITE_DOCS_DIR ${CMAKE_BINARY_DIR}/pages)
+set(SUITE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 function(add_program NAME)
   suite_program_arguments(P ${ARGN})
   suite_program_check(${NAME} P ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # docs/make_samples.sh [NAME...]
 #
-# Makes the sample sessions of the program pages again (docs/NAME.md; all
-# of them without names): each program, as built in build/ (BUILD=folder to
-# use another), runs from its own folder in a pseudo-terminal with
-# docs/input/NAME.in typed at its prompts, and its screens, as a model of
+# Makes the sample sessions of the program pages again (NAME.md in each
+# program's folder; all of them without names): each program, as built in
+# build/ (BUILD=folder to use another), runs from its own folder in a
+# pseudo-terminal with transcripts/NAME/sample.txt of its folder typed at its
+# prompts, and its screens, as a model of
 # the terminal shows them, go into its page (docs/sample_session.cpp says
 # how). Pauses and tones take their real time (the grade book about half a
 # minute); the programs run side by side. The tests check the pages the
@@ -20,12 +21,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DONLY_APPS= >/dev/null
 fi
 
+# NAME|FOLDER of every program, FOLDER under apps/.
+declare -A folder_of
+while IFS='|' read -r name folder _; do folder_of[$name]=$folder; done < <(tools/programs.sh list)
 names=("$@")
-if [ ${#names[@]} -eq 0 ]; then
-  for page in docs/*.md; do
-    grep -q '^<!-- sample begin' "$page" && names+=("$(basename "$page" .md)")
-  done
-fi
+[ ${#names[@]} -gt 0 ] || names=("${!folder_of[@]}")
+for name in "${names[@]}"; do
+  [ -n "${folder_of[$name]:-}" ] || { echo "no program $name" >&2; exit 2; }
+done
 
 targets=(sample_session)
 for name in "${names[@]}"; do targets+=("$name"); done
@@ -36,14 +39,13 @@ cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >"$build/make_samp
 
 tool="$build/tests/sample_session"
 one() {
-  local name=$1 page="docs/$1.md" folder input=()
-  folder=$(sed -n 's/^<!-- sample begin; folder: \([^; ]*\).*/\1/p' "$page")
-  [ -n "$folder" ] || { echo "$page: no folder in its sample comment"; return 1; }
-  [ -f "docs/input/$name.in" ] && input=(--input "$top/docs/input/$name.in")
-  "$tool" --dir "$top/$folder" "${input[@]}" --write "$top/$page" "$build/bin/$name" &&
+  local name=$1 dir="$top/apps/$2" input=()
+  [ -f "$dir/transcripts/$name/sample.txt" ] && input=(--input "$dir/transcripts/$name/sample.txt")
+  "$tool" --dir "$dir" "${input[@]}" --write "$dir/$name.md" "$build/bin/$name" &&
     echo "  $name"
 }
 export -f one
 export top build tool
 echo "Making the samples:"
-printf '%s\n' "${names[@]}" | xargs -P "$(nproc)" -I{} bash -c 'one {}'
+for name in "${names[@]}"; do echo "$name ${folder_of[$name]}"; done |
+  xargs -P "$(nproc)" -L 1 bash -c 'one "$@"' one

@@ -34,17 +34,15 @@ if [ ! -f "$build/Makefile" ] || ! grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=.*/afl-g+
   rm -rf "$build"
 fi
 CC=afl-gcc CXX=afl-g++ cmake -S . -B "$build" -DSANITIZE=ON -DSUITE_SMALL_BUDGET=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONLY_APPS="${FUZZ_ONLY_APPS:-}" >"$build.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONLY_APPS="${FUZZ_ONLY_APPS:-}" \
+  -DEXTRA_LESSONS="${EXTRA_LESSONS:-}" >"$build.log" 2>&1 ||
   { cat "$build.log"; exit 1; }
 
-# Every program with transcripts, or the ones named.
+# Every program of the lessons built, or the ones named.
 declare -A folder_of
-for dir in apps/*/transcripts/*/; do
-  name=$(basename "$dir")
-  app=$(basename "$(dirname "$(dirname "$dir")")")
-  if [ -n "${FUZZ_ONLY_APPS:-}" ] && [[ ";$FUZZ_ONLY_APPS;" != *";$app;"* ]]; then continue; fi
-  folder_of[$name]=$root/apps/$app
-done
+while IFS='|' read -r name folder _; do
+  folder_of[$name]=$root/apps/$folder
+done < <(ONLY_APPS="${FUZZ_ONLY_APPS:-}" tools/programs.sh list)
 if [ $# -gt 0 ]; then programs=("$@"); else mapfile -t programs < <(printf '%s\n' "${!folder_of[@]}" | sort); fi
 targets=()
 for p in "${programs[@]}"; do

@@ -1,7 +1,7 @@
 // node web/make_site.js TOP BIN SITE
 // Writes the lesson site into SITE: index.html with every program and its
 // one-line description, and SITE/NAME/index.html for each program with its
-// lesson (docs/NAME.md), its sources highlighted, the live terminal and its
+// lesson (NAME.md of its folder), its sources highlighted, the live terminal and its
 // sample session. BIN holds the programs built to WebAssembly (NAME.wasm,
 // web/compile/build_programs.mjs), which every page runs through the one
 // runtime (web/runtime/). Everything the pages use is copied in: nothing is
@@ -31,10 +31,10 @@ function sourcesOf(program) {
   return files.map((file) => ({ file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
 }
 
-// The lesson page's parts from docs/NAME.md: its title, what it teaches and
-// the sample session.
-function lessonOf(name) {
-  const text = fs.readFileSync(path.join(top, "docs", name + ".md"), "utf8");
+// The lesson page's parts from NAME.md of its folder: its title, what it
+// teaches and the sample session.
+function lessonOf(program) {
+  const text = fs.readFileSync(path.join(program.dir, program.name + ".md"), "utf8");
   const sample = text.match(/<!-- sample begin[^>]*-->\s*```text\n([\s\S]*?)```\s*<!-- sample end -->/);
   let body = text.replace(/<!-- sample begin[\s\S]*?<!-- sample end -->/, "");
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
@@ -98,7 +98,7 @@ const { groups, programs } = lessons();
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
-  copy(path.join(top, "docs/screenshots", p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+  copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
@@ -132,11 +132,10 @@ index("bg", (p) => marked.parseInline(escape(p.description_bg)), "index.bg.html"
 // Links of a lesson to other lessons and to its sources stay in the site.
 function siteLinks(html, p, files) {
   return html
-    .replace(/src="screenshots\//g, 'src="../screenshots/')
-    .replace(/href="([a-z0-9]+)\.md"/g, 'href="../$1/"')
+    .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
-    .replace(/href="\.\.\/apps\/[^"]*\/([^"/]+)"/g, (m, file) =>
-      files.includes(file) ? `href="#source-${file}"` : m);
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
 for (const p of programs) {
@@ -144,13 +143,13 @@ for (const p of programs) {
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
   for (const f of p.sounds) copy(path.join(p.dir, f), path.join(dir, f));
-  const lesson = lessonOf(p.name);
+  const lesson = lessonOf(p);
   const files = sourcesOf(p);
   // The sources the lesson points to are shown with the program's own.
-  for (const m of lesson.teaches.matchAll(/href="\.\.\/apps\/([^"]+)"/g)) {
-    const file = path.join(top, "apps", m[1]);
-    if (fs.existsSync(file) && !files.some((f) => f.file === path.basename(file)))
-      files.push({ file: path.basename(file), text: fs.readFileSync(file, "utf8") });
+  for (const m of lesson.teaches.matchAll(/href="([^"/:#]+\.(?:cpp|h))"/g)) {
+    const file = path.join(p.dir, m[1]);
+    if (fs.existsSync(file) && !files.some((f) => f.file === m[1]))
+      files.push({ file: m[1], text: fs.readFileSync(file, "utf8") });
   }
   const sources = files
     .map(

@@ -5,7 +5,7 @@
 // in headless Chromium; the screens, text, colours, cursor, title and the
 // window's colours, must agree at every wait and at the end, and the run
 // must end the same way. Every program has a case with the answers of its
-// sample session (docs/input/NAME.in); further cases type the keys that
+// sample session (transcripts/NAME/sample.txt of its folder); further cases type the keys that
 // end input, edit a line and end the program.
 "use strict";
 const { execFile } = require("child_process");
@@ -16,7 +16,6 @@ const { lessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const only = process.argv.slice(4);
-const top = path.resolve(__dirname, "..");
 const { byName } = lessons();
 
 // Text that differs from run to run, or between a 64-bit native build and
@@ -31,8 +30,8 @@ const varies = {
 // its key waits (Enter when they run out; Ctrl+D when the lines do), what
 // varies in its text.
 const cases = [];
-for (const name of Object.keys(byName)) {
-  const input = path.join(top, "docs/input", name + ".in");
+for (const [name, program] of Object.entries(byName)) {
+  const input = path.join(program.dir, "transcripts", name, "sample.txt");
   const lines = fs.existsSync(input)
     ? fs.readFileSync(input, "utf8").split("\n").slice(0, -1).map((l) => l + "\r") : [];
   cases.push({ name, what: "its sample answers", lines, keys: [] });

@@ -113,7 +113,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
 // until the buffer is full, a console operation or a read of input flushes
 // everything (flush_all), or the program ends. A 200,000-line listing is
 // then a few dozen writes instead of 200,000. At a terminal the buffer goes
-// out at each line end, as a line-buffered stream's does.
+// out at each line end, as a line-buffered stream's does (append).
 class OutBuffer : public std::streambuf {
  public:
   explicit OutBuffer(bool terminal) : terminal_(terminal) {
@@ -122,21 +122,24 @@ class OutBuffer : public std::streambuf {
     if (!terminal_) setp(buffer_, buffer_ + sizeof buffer_);
   }
 
+  // At a terminal, the text up to the last line end of `s` goes out with
+  // what is held, and the rest waits, as the C library's line-buffered
+  // streams (and the page's) hold it: a program stopped by a signal loses
+  // the same unfinished line everywhere.
   void append(const char* s, std::size_t n) {
     if (finished_) {
       write_utf8(s, n, write_all);
       return;
     }
-    const bool line_end = terminal_ && std::memchr(s, '\n', n) != nullptr;
-    while (n > 0) {
-      if (held() == sizeof buffer_) send();
-      std::size_t part = std::min(n, sizeof buffer_ - held());
-      std::memcpy(buffer_ + held(), s, part);
-      grow(part);
-      s += part;
-      n -= part;
+    const void* line_end = terminal_ ? memrchr(s, '\n', n) : nullptr;
+    if (line_end != nullptr) {
+      std::size_t through = static_cast<std::size_t>(static_cast<const char*>(line_end) - s) + 1;
+      hold(s, through);
+      send();
+      s += through;
+      n -= through;
     }
-    if (line_end) send();
+    hold(s, n);
   }
 
   // Everything held goes out.
@@ -173,6 +176,16 @@ class OutBuffer : public std::streambuf {
   }
 
  private:
+  void hold(const char* s, std::size_t n) {
+    while (n > 0) {
+      if (held() == sizeof buffer_) send();
+      std::size_t part = std::min(n, sizeof buffer_ - held());
+      std::memcpy(buffer_ + held(), s, part);
+      grow(part);
+      s += part;
+      n -= part;
+    }
+  }
   std::size_t held() const {
     return terminal_ ? held_ : static_cast<std::size_t>(pptr() - pbase());
   }

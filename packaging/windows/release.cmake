@@ -5,7 +5,7 @@
 # holding the stripped programs, start.wav beside fifolifo.exe (a program
 # double-clicked starts in its own folder, where fifolifo looks for it),
 # README.txt (English and Bulgarian), copyright.txt and the program pages
-# with their screenshots in docs/.
+# with their screenshots in docs/, as the build made them (cmake/Docs.cmake).
 #
 # These files are the install component "release", which only the archive
 # installs: a plain `cmake --install` of this build gives bin/ as it is.
@@ -14,18 +14,20 @@ set(release_files)  # the archive's files, for its check
 foreach(name IN LISTS suite_programs)
   install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
   list(APPEND release_files ${name}.exe docs/${name}.md docs/screenshots/${name}.png)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/${name}.md
+  install(FILES ${SUITE_DOCS_DIR}/${name}.md
           DESTINATION docs COMPONENT release EXCLUDE_FROM_ALL OPTIONAL)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/screenshots/${name}.png
+  install(FILES ${SUITE_DOCS_DIR}/screenshots/${name}.png
           DESTINATION docs/screenshots COMPONENT release EXCLUDE_FROM_ALL OPTIONAL)
+  # Its sound files beside it, where a program double-clicked looks.
+  get_property(dir GLOBAL PROPERTY SUITE_PROGRAM_${name}_DIR)
+  get_property(sounds GLOBAL PROPERTY SUITE_PROGRAM_${name}_SOUNDS)
+  foreach(sound IN LISTS sounds)
+    install(FILES ${dir}/${sound} DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
+    list(APPEND release_files ${sound})
+  endforeach()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/docs/README.md ${CMAKE_SOURCE_DIR}/docs/README.bg.md
+install(FILES ${SUITE_DOCS_DIR}/README.md ${SUITE_DOCS_DIR}/README.bg.md
         DESTINATION docs COMPONENT release EXCLUDE_FROM_ALL OPTIONAL)
-if(fifolifo IN_LIST suite_programs)
-  install(FILES ${CMAKE_SOURCE_DIR}/apps/fifolifo/start.wav
-          DESTINATION . COMPONENT release EXCLUDE_FROM_ALL)
-  list(APPEND release_files start.wav)
-endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt
         COMPONENT release EXCLUDE_FROM_ALL)
 list(APPEND release_files README.txt copyright.txt docs/README.md docs/README.bg.md)
@@ -43,6 +45,7 @@ set(CPACK_PACKAGE_FILE_NAME ${release_name})
 set(readme ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
 file(READ ${readme} text)
+list(LENGTH suite_programs suite_program_count)
 string(CONFIGURE "${text}" text @ONLY)
 string(REPLACE "\n" "\r\n" text "${text}")
 string(ASCII 239 187 191 bom)
