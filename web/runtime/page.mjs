@@ -19,11 +19,16 @@ const workerURL = new URL("run_worker.js", script.src);
 function problem() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
     return "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, Edge or Safari has).";
-  if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== "function") {
+  if (!window.crossOriginIsolated) {
     if (location.protocol === "file:")
       return "Opened as a file, the page cannot run the program: serve the site (./run web) and open its http:// address.";
     return "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).";
   }
+  // Safari, Firefox and Chrome share memory with a worker once the page is
+  // isolated; WebKitGTK keeps SharedArrayBuffer off unless its
+  // JSC_useSharedArrayBuffer=1 is set.
+  if (typeof SharedArrayBuffer !== "function" || typeof Atomics !== "object")
+    return "This browser cannot run the program: it shares no memory with the program's worker (SharedArrayBuffer is off).";
   return null;
 }
 

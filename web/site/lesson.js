@@ -479,6 +479,7 @@
   if (cannotRun) {
     term.write(cannotRun.replace(/(.{1,79})(?: +|$)/g, "$1\r\n"));
     lesson.cannotRun = cannotRun;
+    con.close(); // nothing typed goes anywhere
   }
   startButton.addEventListener("click", start);
   restartButton.addEventListener("click", start);
