@@ -5,7 +5,8 @@
 // sample session. BIN holds the programs built to WebAssembly (NAME.wasm,
 // web/compile/build_programs.mjs), which every page runs through the one
 // runtime (web/runtime/). Everything the pages use is copied in: nothing is
-// fetched from elsewhere.
+// fetched from elsewhere. Large files get compressed copies beside them, and the
+// site's service worker keeps it all for later visits and offline use.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -91,6 +92,7 @@ for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_work
     entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
     bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
   });
+copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
 // declarations say (web/programs.js).
@@ -115,7 +117,7 @@ function index(lang, descriptions, file, other) {
     path.join(site, file),
     page(
       en ? "Console lessons" : "Конзолни уроци",
-      '<link rel="stylesheet" href="assets/style.css">',
+      '<link rel="stylesheet" href="assets/style.css">\n<script src="assets/register.js"></script>',
       `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
 <h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
 <p>${en
@@ -163,6 +165,7 @@ for (const p of programs) {
     page(
       p.name + ": " + p.title,
       `<link rel="stylesheet" href="../assets/style.css">
+<script src="../assets/register.js"></script>
 <link rel="stylesheet" href="../assets/xterm.css">
 <link rel="stylesheet" href="../assets/highlight.css">`,
       `<nav><a href="../">All programs</a><a href="../index.bg.html" hreflang="bg">Всички програми</a></nav>
@@ -206,6 +209,10 @@ for (const file of walk(site).filter((f) => f.endsWith(".html"))) {
     if (!fs.existsSync(target)) throw new Error(path.relative(site, file) + " refers to " + m[1] + ", not in the site");
   }
 }
+
+// Compressed copies of the files, and the service worker that keeps them.
+execFileSync(process.execPath, [path.join(__dirname, "finish_site.mjs"), site, path.join(top, "build-web", "compressed")],
+  { stdio: "inherit" });
 
 function walk(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>

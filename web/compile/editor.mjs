@@ -157,10 +157,12 @@ async function main() {
       compiler.onmessage = (event) => {
         const m = event.data;
         if (m.type === "progress") {
-          progress.hidden = false;
+          // The bytes that come over the wire; none for the copy this browser kept.
+          progress.hidden = m.total === 0;
           progress.max = m.total;
           progress.value = m.done;
-          say(`loading the compiler: ${(m.done / 1e6).toFixed(0)} of ${(m.total / 1e6).toFixed(0)} MB`);
+          say(m.total === 0 ? "loading the compiler kept in this browser"
+            : `loading the compiler: ${(m.done / 1e6).toFixed(1)} of ${(m.total / 1e6).toFixed(1)} MB`);
         } else if (m.type === "stage") {
           progress.hidden = true;
           say(m.text);
