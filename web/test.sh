@@ -26,3 +26,8 @@ node web/phone_test.js build-web/site build
 
 # Editing and compiling in the lesson pages.
 node web/compile/compile_test.mjs build-web/site
+
+# A lesson copied under a new name, built with its site alone: its page and
+# its place in both indexes, taken by the browser test and by the page
+# against the terminal (testing/new_lesson_test.sh).
+WEB=1 testing/new_lesson_test.sh "$PWD/build-lesson"
