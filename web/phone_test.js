@@ -37,13 +37,18 @@ function check(ok, what) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A page of the site, once the site's service worker has it (at a first
+// visit the page loads once more when the worker takes it over) and, for a
+// lesson, once its program can be started.
 async function open(browser, url, where, viewport = phone) {
   const page = await browser.newPage();
   page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message));
   await page.setViewport(viewport);
   await page.goto(url + where);
-  if (/^[a-z0-9]+\//.test(where))
-    await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction((lesson) => (!lesson || (window.lesson && typeof startProgram === "function")) &&
+    (!("serviceWorker" in navigator) || !window.isSecureContext ||
+      (!!navigator.serviceWorker.controller && window.crossOriginIsolated)),
+  { timeout: 60000 }, /^[a-z0-9]+\//.test(where));
   return page;
 }
 
@@ -158,6 +163,21 @@ async function readable(browser, url) {
       await settle(page);
       const back = await measures(page);
       check(back.scrollLeft === 0 && back.cursorX === 0, "390 px: and back to the start of the next line");
+      // A finger drawn leftwards across the terminal scrolls its box.
+      const [x0, y0] = await page.evaluate(() => {
+        const r = document.querySelector(".screen").getBoundingClientRect();
+        return [r.left + r.width * 0.8, r.top + 40];
+      });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y: y0 }] });
+      for (let i = 1; i <= 10; i++) {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x0 - 20 * i, y: y0 }] });
+        await sleep(16);
+      }
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await sleep(300);
+      const swiped = await measures(page);
+      check(swiped.scrollLeft > 100 && swiped.pageWidth <= swiped.inner,
+        `390 px: a swipe scrolls the terminal's box (${Math.round(swiped.scrollLeft)} px), not the page`);
       const sizes = await page.evaluate(() =>
         ["#start", ".keybar button", "pre.source", ".teaches p"].map((s) => parseFloat(getComputedStyle(document.querySelector(s)).fontSize)));
       check(sizes.every((s) => s >= 14), "390 px: controls, sources and lesson text at a phone's reading size " + JSON.stringify(sizes));
