@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 tools/setup.sh "npm:cmd:npm" "nodejs:cmd:node"
-jobs=${WEB_JOBS:-$(nproc)}
+jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
 # WEB_BUILD: the build folder (build-web); ONLY_APPS and EXTRA_LESSONS: the
 # lessons, as for the native build (default all of apps/).
 web=${WEB_BUILD:-build-web}
