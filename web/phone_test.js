@@ -18,7 +18,7 @@ const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { launch, screenOf } = require("./browser");
+const { launch, lessonReady, screenOf, siteReady } = require("./browser");
 const { lessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
@@ -45,10 +45,7 @@ async function open(browser, url, where, viewport = phone) {
   page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message));
   await page.setViewport(viewport);
   await page.goto(url + where);
-  await page.waitForFunction((lesson) => (!lesson || (window.lesson && typeof startProgram === "function")) &&
-    (!("serviceWorker" in navigator) || !window.isSecureContext ||
-      (!!navigator.serviceWorker.controller && window.crossOriginIsolated)),
-  { timeout: 60000 }, /^[a-z0-9]+\//.test(where));
+  await page.waitForFunction(/^[a-z0-9]+\//.test(where) ? lessonReady : siteReady, { timeout: 60000 });
   return page;
 }
 
