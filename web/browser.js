@@ -163,9 +163,10 @@ class WebDriverPage {
 
   async waitForFunction(f, options = {}, ...args) {
     const end = Date.now() + (options.timeout === undefined ? 30000 : options.timeout);
+    // Only whether it holds comes back (what holds may not serialize).
+    const holds = `(...a) => Promise.resolve((${f})(...a)).then((v) => !!v)`;
     for (;;) {
-      const value = await this.evaluate(f, ...args);
-      if (value) return value;
+      if (await this.evaluate(holds, ...args)) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
       await sleep(typeof options.polling === "number" ? options.polling : 50);
     }
@@ -328,7 +329,7 @@ async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000 });
+  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
   return page;
 }
 

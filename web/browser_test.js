@@ -95,7 +95,7 @@ async function open(browser, url, name, width = 1280) {
   // WebDriver runs no script before the page's own: no record of the tones.
   if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000 });
+  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
@@ -355,7 +355,7 @@ async function everything(browser, url) {
   watchRequests(index);
   await index.setViewport({ width: 1280, height: 900 });
   await index.goto(url);
-  await index.waitForFunction(siteReady, { timeout: 60000 });
+  await index.waitForFunction(siteReady, { timeout: 60000, polling: 50 });
   // The index lists the declared programs under their declared groups.
   const declared = lessons();
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));

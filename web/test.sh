@@ -29,6 +29,7 @@ status=0
 checks=(
   "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
   "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
+  "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
   "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
   "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
   "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
