@@ -239,12 +239,13 @@ async function everyPage(browser, url, names) {
       // The cursor as drawn, focused and between blinks: a block in the
       // window's text colour.
       await page.focus("#terminal textarea");
+      await page.evaluate(() => (window.lesson.term.options.cursorBlink = false));
+      // Drawn at the terminal's next frame, later on a busy machine.
+      await page.waitForFunction(() => document.querySelector("#terminal .xterm-cursor"), { timeout: 5000, polling: 50 })
+        .catch(() => {});
       const cursor = await page.evaluate(() => {
-        window.lesson.term.options.cursorBlink = false;
-        return new Promise((resolve) => setTimeout(() => {
-          const c = document.querySelector("#terminal .xterm-cursor");
-          resolve(c ? getComputedStyle(c).backgroundColor : "none");
-        }, 100));
+        const c = document.querySelector("#terminal .xterm-cursor");
+        return c ? getComputedStyle(c).backgroundColor : "none";
       });
       check(cursor === "rgb(255, 0, 0)", "bitladder: the cursor in the window's text colour " + cursor);
       await shoot(page, "bitladder");

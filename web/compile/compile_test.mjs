@@ -331,7 +331,8 @@ try {
     const list = programs().filter((p) => !named.length || named.includes(p.name));
     // Six pages at a time, the longest first: most of a page's time goes to
     // its program's pauses, played twice.
-    await longestFirst(list, 6, (p) => sameAsPrebuilt(browser, url, p),
+    await longestFirst(list, 6, (p) => sameAsPrebuilt(browser, url, p).catch((e) =>
+      check(false, `${p.name}: its page broke: ${e.stack || e}`)),
       { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p.pauses });
   }
 } catch (e) {
