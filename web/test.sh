@@ -13,7 +13,7 @@
 # without it, or with a failure status after it, this script writes such a
 # line itself (one failure), so that nothing is counted that did not run.
 # The test programs wait on the programs' pauses far more than they
-# compute: they run side by side (WEB_JOBS at once, default 5), each one's
+# compute: they run side by side (WEB_JOBS at once, default 3), each one's
 # output shown whole when it ends (and kept in build-web/checks/).
 # The status is 0 only when everything passed.
 set -uo pipefail
@@ -101,7 +101,7 @@ run_check() {
 }
 
 # WEB_JOBS checks at a time, each shown once it ends.
-jobs=${WEB_JOBS:-5}
+jobs=${WEB_JOBS:-3}
 declare -A running=()
 shown() {
   local done_pid

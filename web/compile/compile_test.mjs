@@ -329,9 +329,11 @@ try {
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => !named.length || named.includes(p.name));
-    // Six pages at a time, the longest first: most of a page's time goes to
-    // its program's pauses, played twice.
-    await longestFirst(list, 6, (p) => sameAsPrebuilt(browser, url, p).catch((e) =>
+    // Three pages at a time, the longest first: most of a page's time goes
+    // to its program's pauses, played twice. (More at once, on two cores,
+    // left Chromium's pages behind the others without an answer for
+    // minutes.)
+    await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p).catch((e) =>
       check(false, `${p.name}: its page broke: ${e.stack || e}`)),
       { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p.pauses });
   }
