@@ -6,7 +6,9 @@
 // and Last-Modified (a request that has them answered 304), and how long it
 // may be kept: for ever for a file in a folder named by its contents
 // (NAME-HASH/), otherwise only after asking again. With --plain it serves
-// the files as they stand and nothing more, as a plain static host does.
+// the files as they stand and nothing more, as a plain static host does;
+// otherwise every answer makes the pages cross-origin isolated, which their
+// programs' workers need (a SharedArrayBuffer to wait on).
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -73,6 +75,8 @@ function serve(request, response) {
     else response.end();
     return;
   }
+  headers["Cross-Origin-Opener-Policy"] = "same-origin";
+  headers["Cross-Origin-Embedder-Policy"] = "require-corp";
   let sent = file;
   let tag = "";
   for (const [encoding, suffix] of encodings) {

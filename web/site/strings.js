@@ -24,6 +24,7 @@
       "waiting for a line": "waiting for a line",
       "waiting for a key": "waiting for a key",
       "ended by Ctrl+C": "ended by Ctrl+C",
+      "cannot run": "cannot run",
     },
     ended: (code) => `ended (${code})`,
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
@@ -58,8 +59,17 @@
     notBuilt: "not built: see the messages",
     built: (seconds) => `built in ${seconds} s`,
     resetDone: "reset to the lesson",
-    cannotRun: "This browser cannot run an edited program (it lacks WebAssembly JavaScript Promise Integration); " +
-      "Start runs the lesson as it is.",
+    // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
+    cannotRun: {
+      noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
+        "Edge or Safari has).",
+      openedAsFile: "Opened as a file, the page cannot run the program: serve the site (./run web) and open " +
+        "its http:// address.",
+      notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
+        "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
+        "(SharedArrayBuffer is off).",
+    },
   };
 
   const bg = {
@@ -78,6 +88,7 @@
       "waiting for a line": "чака ред",
       "waiting for a key": "чака клавиш",
       "ended by Ctrl+C": "прекратена с Ctrl+C",
+      "cannot run": "не може да се изпълни",
     },
     ended: (code) => `завърши (${code})`,
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
@@ -112,8 +123,16 @@
     notBuilt: "не е компилирана: вижте съобщенията",
     built: (seconds) => `компилирана за ${seconds} s`,
     resetDone: "урокът е възстановен",
-    cannotRun: "Този браузър не може да изпълни променена програма (няма WebAssembly JavaScript Promise " +
-      "Integration); „Старт“ пуска урока, какъвто е.",
+    cannotRun: {
+      noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
+        "Chrome, Edge и Safari имат).",
+      openedAsFile: "Отворена като файл, страницата не може да изпълни програмата: пуснете сайта на сървър " +
+        "(./run web) и отворете адреса му с http://.",
+      notIsolated: "Страницата не може да изпълни програмата: сървърът ѝ трябва да изпраща " +
+        "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
+      noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
+        "програмата (SharedArrayBuffer е изключен).",
+    },
   };
 
   const tables = { en, bg };
