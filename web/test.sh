@@ -21,3 +21,6 @@ node web/page_terminal_test.js build-web/site build
 
 # Editing and compiling in the lesson pages.
 node web/compile/compile_test.mjs build-web/site
+
+# A learner's mistakes (testing/faults/), in the page against the terminal.
+cmake --build build --target fault_programs -j 6 >build/fault_programs.log 2>&1 || { cat build/fault_programs.log >&2; exit 1; }; node web/faults_test.mjs build-web/site build

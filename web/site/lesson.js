@@ -323,6 +323,57 @@
     brightCyan: "#00ffff", brightWhite: "#ffffff",
   };
 
+  // What the shell of a terminal says of a program ended by a signal.
+  const SHELL_WORDS = { 4: "Illegal instruction", 6: "Aborted", 8: "Floating point exception", 11: "Segmentation fault" };
+
+  // The page's words for a program stopped by a fault (faults.mjs names
+  // the causes), in the page's language.
+  const FAULT_WORDS = {
+    en: {
+      why: {
+        "null read": "it read through a null pointer, one that points to nothing",
+        "null write": "it wrote through a null pointer, one that points to nothing",
+        null: "it used a null pointer, one that points to nothing",
+        stack: "its stack ran out, as recursion without end makes it do",
+        memory: "it used an address outside its memory",
+        divide: "it divided an integer by zero",
+        overflow: "the result of an integer division did not fit its type",
+        abort: "it aborted, as the C++ library makes a program do after an error such as .at() past the end",
+        broke: "it broke",
+      },
+      short: {
+        "null read": "a null pointer", "null write": "a null pointer", null: "a null pointer",
+        stack: "the stack ran out", memory: "a bad address", divide: "division by zero",
+        overflow: "division overflow", abort: "aborted", broke: "broke",
+      },
+      at: (file, line) => ` (${file}, line ${line})`,
+      stopped: (why, at, shell) => `The program was stopped: ${why}${at}. A terminal would say: ${shell}`,
+      stoppedState: (short, shell) => `stopped: ${short} (${shell})`,
+    },
+    bg: {
+      why: {
+        "null read": "прочете през нулев указател, който не сочи към нищо",
+        "null write": "записа през нулев указател, който не сочи към нищо",
+        null: "използва нулев указател, който не сочи към нищо",
+        stack: "стекът ѝ се изчерпа, както става при рекурсия без край",
+        memory: "използва адрес извън паметта си",
+        divide: "раздели цяло число на нула",
+        overflow: "резултатът от целочислено деление не се побра в типа си",
+        abort: "прекрати се аварийно, както библиотеката на C++ прекратява програма след грешка като .at() извън края",
+        broke: "повреди се",
+      },
+      short: {
+        "null read": "нулев указател", "null write": "нулев указател", null: "нулев указател",
+        stack: "стекът се изчерпа", memory: "лош адрес", divide: "деление на нула",
+        overflow: "препълване при деление", abort: "аварийно прекратяване", broke: "повреда",
+      },
+      at: (file, line) => ` (${file}, ред ${line})`,
+      stopped: (why, at, shell) => `Програмата беше спряна: ${why}${at}. Терминалът би казал: ${shell}`,
+      stoppedState: (short, shell) => `спряна: ${short} (${shell})`,
+    },
+  };
+  const faultWords = () => FAULT_WORDS[document.documentElement.lang] || FAULT_WORDS.en;
+
   window.LessonConsole = { create, sound, theme };
 
   // The lesson page.
@@ -439,10 +490,14 @@
     setStatus("running");
     buttons(true);
     term.focus();
+    let lineStart = true; // the last byte written ended a line
+    const write = (bytes) => {
+      if (mine !== run) return;
+      con.write(bytes);
+      if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
+    };
     program = {
-      conWrite: (bytes) => {
-        if (mine === run) con.write(bytes);
-      },
+      conWrite: write,
       conRead: live(con.read),
       conKey: live(con.key),
       conTone: live(audio.tone),
@@ -451,19 +506,40 @@
       },
       onExit: (code) => {
         if (mine !== run) return;
-        ++run;
-        // The terminal's own colours back, as the terminal backend gives
-        // them back at the end.
-        term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
-        con.close();
+        ended();
         setStatus("ended (" + code + ")");
-        showTitle("");
-        buttons(false);
       },
-      conError: (bytes) => {
-        if (mine === run) console.warn(new TextDecoder().decode(bytes));
+      // A program stopped where a terminal's would have been stopped by a
+      // signal (web/runtime/faults.mjs): the terminal's last line and the
+      // state line say so in the learner's words, with what a terminal
+      // would have said; lesson.fault keeps what the runtime saw.
+      onFault: (fault) => {
+        if (mine !== run) return;
+        ended();
+        const words = faultWords();
+        const shell = SHELL_WORDS[fault.signal] || SHELL_WORDS[4];
+        const at = fault.line ? words.at(fault.file.replace(/^.*\//, ""), fault.line) : "";
+        const why = (words.why[fault.cause] || words.why.broke) + (fault.cause === "broke" ? " (" + fault.fault + ")" : "");
+        if (!lineStart) term.write("\r\n");
+        term.write("[" + words.stopped(why, at, shell) + "]\r\n");
+        lesson.fault = { cause: fault.cause, signal: fault.signal, file: fault.file, line: fault.line, shell };
+        setStatus("ended by " + shell);
+        status.textContent = words.stoppedState(words.short[fault.cause] || words.short.broke, shell);
       },
+      // Standard error, in its order among standard output's writes, as on
+      // a terminal.
+      conError: write,
     };
+    // The end of the run: the terminal's own colours back, as the terminal
+    // backend gives them back at the end.
+    function ended() {
+      ++run;
+      term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
+      con.close();
+      showTitle("");
+      buttons(false);
+    }
+    lesson.fault = null;
     (typeof launch === "function" ? launch : startProgram)(program);
   }
 
