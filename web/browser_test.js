@@ -260,8 +260,10 @@ async function usableTimes(browser, url, names) {
   return times;
 }
 
-// The layout: at 1280 px the sources beside the program, at 390 px the
-// terminal's 80 columns within the width and nothing to scroll sideways.
+// The layout: at 1280 px the sources beside the program and the terminal's
+// 80 columns within the width; at 390 px they are in the terminal's own
+// box, which scrolls sideways (web/phone_test.js has the phone), and
+// nothing else scrolls sideways.
 async function layout(browser, url) {
   for (const width of [1280, 390]) {
     const { page } = await open(browser, url, "linefind", width);
@@ -273,12 +275,15 @@ async function layout(browser, url) {
       const box = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
       return {
         scroll: document.scrollingElement.scrollWidth, inner: window.innerWidth,
-        terminal: box("#terminal .xterm-screen"), sources: box(".sources"),
+        terminal: box("#terminal .xterm-screen"), sources: box(".sources"), screen: box(".screen"),
         cols: window.lesson.term.cols,
       };
     });
     check(m.scroll <= m.inner, `${width} px: nothing scrolls sideways (${m.scroll} px of ${m.inner})`);
-    check(m.cols === 80 && m.terminal.right <= m.inner, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+    if (width === 1280)
+      check(m.cols === 80 && m.terminal.right <= m.screen.right, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+    else
+      check(m.cols === 80 && m.screen.right <= m.inner, `${width} px: the terminal's 80 columns in its own box within the width (${Math.round(m.terminal.width)} px in ${Math.round(m.screen.width)} px)`);
     if (width === 1280)
       check(m.sources.left >= m.terminal.right && m.sources.top < m.terminal.bottom,
         "1280 px: the sources beside the program");
@@ -324,6 +329,11 @@ async function stopping(browser, url) {
     const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
     check(JSON.stringify(names) === JSON.stringify(want),
       `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
+    // Every picture, those below the fold too.
+    await index.evaluate(() => Promise.all([...document.querySelectorAll("ul.programs img")].map((i) => {
+      i.loading = "eager";
+      return i.decode().catch(() => {});
+    })));
     const index_ = await index.evaluate(() => ({
       groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
       pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,

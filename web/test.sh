@@ -3,7 +3,8 @@
 # built to WebAssembly (web/build.sh), the twins' transcript tests under
 # Node, the browser test of the lesson pages in headless Chromium, and the
 # pages against the terminal: the same keys typed into each native program
-# in a pseudo-terminal (the native build in build/) and into its page.
+# in a pseudo-terminal (the native build in build/) and into its page; the
+# pages on a phone and their accessibility check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh "chromium:cmd:chromium"
@@ -18,6 +19,10 @@ node web/browser_test.js build-web/site
 cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1 || { cat build/pty_screens.log >&2; exit 1; }
 node web/page_terminal_test.js build-web/site build
+
+# The pages on a phone's screen, typed as on-screen keyboards type, and
+# the accessibility check.
+node web/phone_test.js build-web/site build
 
 # Editing and compiling in the lesson pages.
 node web/compile/compile_test.mjs build-web/site

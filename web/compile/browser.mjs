@@ -20,9 +20,14 @@ export async function openLesson(browser, url, name, before) {
   await page.setViewport({ width: 1100, height: 1000 });
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url + name + "/");
+  // At a first visit the site's service worker takes the page over and
+  // loads it again, cross-origin isolated.
+  // Polled by time: a page behind others gets no animation frames.
+  await page.waitForFunction(() => navigator.serviceWorker.controller && window.crossOriginIsolated,
+    { timeout: 20000, polling: 50 });
   await page.evaluate(() => localStorage.clear());
   await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 20000 });
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 20000, polling: 50 });
   return page;
 }
 

@@ -21,8 +21,10 @@ import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { Worker } from "node:worker_threads";
 import { compiledCopy } from "./cp1251.mjs";
+import { prefixHeader, precompiled } from "./compiler_files.mjs";
 import {
-  layerOptions, lessonOptions, lessonIncludes, linkArguments, consoleLibrary, scriptLibrary,
+  layerOptions, lessonOptions, lessonIncludes, linkArguments, consoleLibrary, scriptLibrary, prefix,
+  prefixOptions,
 } from "./toolchain.mjs";
 
 const [top, out, jobsArgument] = process.argv.slice(2).map((a, i) => (i < 2 ? path.resolve(a) : a));
@@ -78,9 +80,9 @@ const hashOf = (...parts) => {
 
 let ran = 0;
 // Runs `tool` once over `files` for the file `output`, or takes it from the
-// cache when the same run was made before.
-async function made(tool, args, files, output, what) {
-  const key = hashOf(tool, args.join("\0"), files);
+// cache when the same run was made before (over the same files, or those
+// that `key` stands for).
+async function made(tool, args, files, output, what, key = hashOf(tool, args.join("\0"), files)) {
   const kept = path.join(cache, key + path.extname(output));
   if (fs.existsSync(kept)) return fs.readFileSync(kept);
   const id = ++jobIds;
@@ -161,19 +163,26 @@ for (const f of fs.readdirSync(publicDir).sort())
   if (f.endsWith(".h")) publicHeaders[f] = copyOf(path.join(publicDir, f));
 
 // Each program's sources, by their names in their folder, as the page's
-// editor has them; its objects compiled as the page compiles them.
+// editor has them; its objects compiled as the page compiles them, with the
+// lessons' precompiled header of the page (compiler_files.mjs, kept in
+// OUT/prefix-header/ for the site's copy of it).
 const { programs } = createRequire(import.meta.url)("../programs.js").lessons();
+const texts = programs.flatMap((p) => p.sources.map((s) => fs.readFileSync(path.join(p.dir, s), "utf8")));
+const prefixFiles = precompiled(prefixHeader(texts, Object.keys(publicHeaders)), publicHeaders,
+  path.join(out, "prefix-header"));
 const objectsOf = new Map(); // one compile of each source, whatever programs share it
-function lessonObjects(program) {
+async function lessonObjects(program) {
   const dir = program.dir;
   const copies = Object.fromEntries(program.sources.map((s) => [s, copyOf(path.join(dir, s), s)]));
-  const files = { include: publicHeaders, ...copies };
+  const pch = await prefixFiles;
+  const files = { include: publicHeaders, [prefix.folder]: pch, ...copies };
+  const pchKey = hashOf(pch);
   return Promise.all(program.sources.filter((s) => /\.(c|cc|cpp)$/.test(s)).map((source) => {
     const object = source.replace(/\.[^.]*$/, ".o");
-    const args = ["clang++", ...lessonOptions, ...lessonIncludes, source, "-o", object];
-    const key = hashOf(args.join("\0"), files);
+    const args = ["clang++", ...lessonOptions, ...lessonIncludes, ...prefixOptions, source, "-o", object];
+    const key = hashOf("clang", args.join("\0"), { include: publicHeaders, pch: pchKey, ...copies });
     if (!objectsOf.has(key))
-      objectsOf.set(key, made("clang", args, files, object, rel(path.join(dir, source))).then((b) => [object, b]));
+      objectsOf.set(key, made("clang", args, files, object, rel(path.join(dir, source)), key).then((b) => [object, b]));
     return objectsOf.get(key);
   }));
 }

@@ -1,42 +1,121 @@
 // The worker that compiles and links a learner's sources with the
 // WebAssembly clang, away from the page so that the page stays responsive.
-// The compiler (about 105 MB) is fetched at the first build, with progress;
-// the objects are kept, so a later build compiles only the sources whose
-// text (or a header's) changed, and links again.
+// The compiler is fetched at the first build, compressed, with progress in
+// the bytes that come over the wire; every compile reads the lessons'
+// precompiled header instead of the standard headers' text; the objects
+// are kept, so a later build compiles only the sources whose text (or a
+// header's) changed, and links again.
 //
 // From the page: {type: "build", id, files: [{name, text}]}.
-// To the page: {type: "progress", done, total} while the compiler loads,
-// {type: "stage", text}, and at the end {type: "built", id, wasm} or
-// {type: "failed", id, messages} (the compiler's and linker's own words).
+// To the page: {type: "progress", done, total} in bytes over the wire
+// while the compiler loads, {type: "stage", text}, and at the end {type: "built", id, wasm}
+// or {type: "failed", id, messages} (the compiler's and linker's own
+// words).
 import { compiledCopy } from "./cp1251.mjs";
-import { lessonOptions, lessonIncludes, linkArguments, consoleLibrary } from "./toolchain.mjs";
+import { lessonOptions, lessonIncludes, linkArguments, consoleLibrary, prefix, prefixOptions } from "./toolchain.mjs";
+
+// The two folders of this site build (compiler_files.mjs) and the sizes of
+// their files, set when the worker is bundled: the one compiler and the
+// one library made with it.
+const folders = COMPILER_FOLDERS;
+const assets = new URL("./", import.meta.url);
+const compilerBase = new URL(folders.compiler + "/", assets);
+const libraryBase = new URL(folders.library + "/", assets);
 
 let clang = null; // the compiler's module, once loaded
-let layer = null; // {library, headers} of the console layer
+let layer = null; // the console layer's files: {library, tree}
 const objects = new Map(); // object name -> {key, bytes}
 let linked = null; // {key, wasm}
 
+// Fetching the compiler's files. A server that compresses sends them
+// compressed as they stand (the site holds NAME.br and NAME.gz beside each);
+// from a server that sends files as they are, NAME.gz is fetched and
+// unpacked here. Files this browser kept (the site's service worker keeps
+// them) come from there, none of their bytes over the wire.
+const network = globalThis.fetch.bind(globalThis);
+let compresses = null; // a promise: does the server compress by itself?
+const loads = new Map(); // url -> {done, total}, in bytes over the wire
+
+function report() {
+  let done = 0, total = 0;
+  for (const l of loads.values()) {
+    done += l.done;
+    total += l.total;
+  }
+  postMessage({ type: "progress", done, total });
+}
+
+const kept = async (url) => {
+  try {
+    return (await caches.match(url)) !== undefined;
+  } catch (e) {
+    return false; // no storage here (a page served neither over https nor from localhost)
+  }
+};
+
+// `response`'s body as a file of the compiler, counted into the progress:
+// `wire` bytes over the wire for its `size` bytes, or none from a kept copy.
+function counted(url, response, fromCopy, gzip) {
+  const wire = fromCopy ? 0 : Number(response.headers.get("content-length")) || 0;
+  const size = gzip ? wire : folders.sizes[new URL(url).pathname.slice(assets.pathname.length)] || wire;
+  const load = { done: 0, total: wire };
+  loads.set(url, load);
+  report();
+  let body = response.body.pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      load.done = Math.min(wire, load.done + (size ? (chunk.length * wire) / size : 0));
+      report();
+      controller.enqueue(chunk);
+    },
+  }));
+  if (gzip) body = body.pipeThrough(new DecompressionStream("gzip"));
+  const type = url.endsWith(".wasm") ? "application/wasm" : "application/octet-stream";
+  return new Response(body, { headers: { "content-type": type } });
+}
+
+async function fetchCompressed(input) {
+  const url = new URL(input instanceof Request ? input.url : input).href;
+  const packed = url + ".gz";
+  if (await kept(url)) return counted(url, await network(url), true, false);
+  if (await kept(packed)) return counted(url, await network(packed), true, true);
+  compresses ??= network(url, { method: "HEAD" }).then((r) => r.headers.has("content-encoding"), () => false);
+  if (!(await compresses)) {
+    const response = await network(packed);
+    if (response.ok) return counted(url, response, false, true);
+  }
+  const response = await network(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  return counted(url, response, false, false);
+}
+
+const bytesOf = async (url) => new Uint8Array(await (await fetchCompressed(url)).arrayBuffer());
+
 async function load() {
   if (clang) return;
-  const base = new URL("./compiler/", import.meta.url);
-  const [module, library, list] = await Promise.all([
-    import(new URL("bundle.js", base).href),
-    fetch(new URL(consoleLibrary, base)).then((r) => r.arrayBuffer()),
-    fetch(new URL("include.json", base)).then((r) => r.json()),
-  ]);
-  const headers = {};
-  await Promise.all(
-    list.map(async (file) => {
-      headers[file] = new Uint8Array(await (await fetch(new URL("include/" + file, base))).arrayBuffer());
-    })
-  );
-  // The compiler's own files come with its first run.
-  await module.runClang(null, {}, {
-    fetchProgress: ({ totalLength, doneLength }) =>
-      postMessage({ type: "progress", done: doneLength, total: totalLength }),
-  });
-  clang = module;
-  layer = { library: new Uint8Array(library), headers };
+  // The compiler's module fetches its files through this worker's fetch
+  // when it first runs.
+  globalThis.fetch = fetchCompressed;
+  try {
+    const module = await import(new URL("bundle.js", compilerBase).href);
+    const [library, list, header, pch] = await Promise.all([
+      bytesOf(new URL(consoleLibrary, libraryBase)),
+      fetchCompressed(new URL("include.json", libraryBase)).then((r) => r.json()),
+      bytesOf(new URL(prefix.folder + "/" + prefix.header, libraryBase)),
+      bytesOf(new URL(prefix.folder + "/" + prefix.built, libraryBase)),
+      module.runClang(null, {}, { fetchProgress: () => {} }),
+    ]);
+    const headers = {};
+    await Promise.all(list.map(async (file) => {
+      headers[file] = await bytesOf(new URL("include/" + file, libraryBase));
+    }));
+    clang = module;
+    layer = {
+      library,
+      tree: { include: headers, [prefix.folder]: { [prefix.header]: header, [prefix.built]: pch } },
+    };
+  } finally {
+    globalThis.fetch = network;
+  }
 }
 
 // Runs clang++ with `args` over `files`; resolves to {ok, files, messages}.
@@ -66,8 +145,14 @@ const timed = async (what, f) => {
   }
 };
 
+// The precompiled header is read by every compile, unless it cannot be:
+// then the compile reads the headers' text, as without one.
+const withPrefix = prefixOptions;
+const prefixRefused = /precompiled (header|file)|AST file/;
+let usePrefix = true;
+
 async function build({ files }) {
-  const tree = { include: layer.headers };
+  const tree = { ...layer.tree };
   const copies = [];
   for (const { name, text } of files) {
     const made = compiledCopy(name, text);
@@ -79,7 +164,7 @@ async function build({ files }) {
   // An object depends on its source and, to be safe, on every header.
   const headerKey = copies.filter((c) => !/\.(c|cc|cpp)$/.test(c.name)).map((c) => c.name + "\0" + new TextDecoder().decode(c.bytes)).join("\0");
   const sources = copies.filter((c) => /\.(c|cc|cpp)$/.test(c.name));
-  const flags = [...lessonOptions, ...lessonIncludes];
+  const flags = [...lessonOptions, ...lessonIncludes, ...(usePrefix ? withPrefix : [])];
   let messages = "";
   let failed = false;
   for (const source of sources) {
@@ -87,7 +172,11 @@ async function build({ files }) {
     const key = flags.join(" ") + "\0" + headerKey + "\0" + new TextDecoder().decode(source.bytes);
     if (objects.get(object)?.key === key) continue;
     postMessage({ type: "stage", text: "compiling " + source.name });
-    const result = await timed(source.name, () => run([...flags, source.name, "-o", object], tree));
+    let result = await timed(source.name, () => run([...flags, source.name, "-o", object], tree));
+    if (!result.ok && usePrefix && prefixRefused.test(result.messages)) {
+      usePrefix = false;
+      return build({ files });
+    }
     messages += result.messages;
     if (!result.ok) {
       objects.delete(object);

@@ -44,3 +44,10 @@ export const scriptLibrary = "libconsole_script.a";
 // start before main are there whatever the program calls.
 export const linkArguments = (objects, library, output) =>
   [...linkOptions, ...objects, "-Wl,--whole-archive", library, "-Wl,--no-whole-archive", "-o", output];
+
+// The precompiled header of what the lessons include, in the compiler's
+// virtual files: the header it is made of (read again by each compile that
+// uses it) and the precompiled one, made with lessonOptions.
+export const prefix = { folder: "pch", header: "lessons.h", built: "lessons.pch" };
+// What a compile adds to read it.
+export const prefixOptions = ["-include-pch", prefix.folder + "/" + prefix.built];

@@ -8,9 +8,10 @@
 // conError(bytes), conRead(size) and conKey() (promises), conTone(hz, ms)
 // (a promise), conSound(name), onExit(status) and onFault(how) for a
 // program stopped by a fault (program.mjs: {fault, cause, signal, file,
-// line}), and sets its stop(),
-// which ends the program at once. LessonRuntime.problem() is the sentence
-// to show where this browser or this page cannot run a program, or null.
+// line}), and sets its stop(), which ends the program at once.
+// LessonRuntime.problem() says why this browser or this page cannot run a
+// program (noWebAssembly, openedAsFile, notIsolated, noSharedMemory: the
+// page's words for each are in web/site/strings.js), or is null.
 // With data-program on its script element this file also gives the page
 // window.startProgram, the launcher of that lesson's program.
 import { CHANNEL } from "./channel.mjs";
@@ -19,13 +20,12 @@ const script = document.currentScript;
 const workerURL = new URL("run_worker.js", script.src);
 
 function problem() {
-  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
-    return "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, Edge or Safari has).";
-  if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== "function") {
-    if (location.protocol === "file:")
-      return "Opened as a file, the page cannot run the program: serve the site (./run web) and open its http:// address.";
-    return "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).";
-  }
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") return "noWebAssembly";
+  if (!window.crossOriginIsolated) return location.protocol === "file:" ? "openedAsFile" : "notIsolated";
+  // Safari, Firefox and Chrome share memory with a worker once the page is
+  // isolated; WebKitGTK keeps SharedArrayBuffer off unless its
+  // JSC_useSharedArrayBuffer=1 is set.
+  if (typeof SharedArrayBuffer !== "function" || typeof Atomics !== "object") return "noSharedMemory";
   return null;
 }
 
@@ -55,8 +55,7 @@ function launcher(source) {
   return (con) => {
     const cannot = problem();
     if (cannot) {
-      con.conWrite(new TextEncoder().encode(cannot + "\r\n"));
-      con.onExit("cannot run");
+      con.onExit("cannot run: " + cannot);
       return;
     }
     const worker = takeWorker();

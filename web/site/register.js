@@ -1,0 +1,18 @@
+// Every page of the site hands itself to the site's service worker
+// (service_worker.js, sw.js at the site's root), which keeps the site for
+// later visits and offline use and makes the pages cross-origin isolated on
+// a host that does not. The page is loaded again, once, when the worker
+// first takes it over on a page that is not isolated yet (the first visit
+// to such a host), and when a new build's worker takes over from an older
+// one: the page then comes from the new build, never half from each.
+(function () {
+  "use strict";
+  if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+  const root = new URL("..", document.currentScript.src);
+  const before = navigator.serviceWorker.controller;
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (before || !window.crossOriginIsolated) location.reload();
+  });
+  navigator.serviceWorker.register(new URL("sw.js", root), { scope: root.pathname, updateViaCache: "none" })
+    .catch((e) => console.warn("The site will not be kept for offline use: " + e));
+})();

@@ -1,0 +1,191 @@
+// The lesson pages' words, one table per language: the page templates
+// (web/make_site.js) take them under Node, and the page's scripts take the
+// table of the page's language (document.documentElement.lang) as
+// window.lessonStrings.get(lang). A word missing from a language's table
+// comes from the English one. An entry is text, HTML where its name ends
+// in Html, or a function of what it names.
+(function (root) {
+  "use strict";
+
+  const en = {
+    lang: "en",
+    allPrograms: "All programs",
+    otherEdition: "На български",
+    otherLang: "bg",
+    lessonTitle: "Console lessons",
+    start: "Start",
+    restart: "Restart",
+    stop: "Stop",
+    stateLabel: "State:",
+    // What the page shows for each of its states (window.lesson.state).
+    states: {
+      "not started": "not started",
+      running: "running",
+      "waiting for a line": "waiting for a line",
+      "waiting for a key": "waiting for a key",
+      "ended by Ctrl+C": "ended by Ctrl+C",
+      "cannot run": "cannot run",
+    },
+    ended: (code) => `ended (${code})`,
+    // A program stopped where a terminal's would have been stopped by a
+    // signal (web/runtime/faults.mjs names the causes): why, in the
+    // learner's words; a short form for the state line; where in the
+    // lesson; and the terminal's last line and the state line, with what
+    // the terminal's shell would have said (its words, in English).
+    faultWhy: {
+      "null read": "it read through a null pointer, one that points to nothing",
+      "null write": "it wrote through a null pointer, one that points to nothing",
+      null: "it used a null pointer, one that points to nothing",
+      stack: "its stack ran out, as recursion without end makes it do",
+      memory: "it used an address outside its memory",
+      divide: "it divided an integer by zero",
+      overflow: "the result of an integer division did not fit its type",
+      abort: "it aborted, as the C++ library makes a program do after an error such as .at() past the end",
+      broke: "it broke",
+    },
+    faultShort: {
+      "null read": "a null pointer", "null write": "a null pointer", null: "a null pointer",
+      stack: "the stack ran out", memory: "a bad address", divide: "division by zero",
+      overflow: "division overflow", abort: "aborted", broke: "broke",
+    },
+    faultAt: (file, line) => ` (${file}, line ${line})`,
+    stopped: (why, at, shell) => `The program was stopped: ${why}${at}. A terminal would say: ${shell}`,
+    stoppedState: (short, shell) => `stopped: ${short} (${shell})`,
+    helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
+      "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
+    keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
+      "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
+      "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
+      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program. " +
+      "Tap the terminal to bring up the keyboard.",
+    keyBar: "Keys for the terminal",
+    keys: {
+      enter: ["Enter", "Enter"], backspace: ["⌫", "Backspace"], tab: ["Tab", "Tab"],
+      left: ["←", "Left arrow"], up: ["↑", "Up arrow"], down: ["↓", "Down arrow"], right: ["→", "Right arrow"],
+      ctrlZ: ["Ctrl+Z", "Ctrl+Z: end of the input"], ctrlC: ["Ctrl+C", "Ctrl+C: end the program"],
+    },
+    terminal: "The program's terminal",
+    output: "What the program writes",
+    sample: "A sample session",
+    sources: "Sources",
+    // The editor.
+    run: "Run",
+    reset: "Reset",
+    editorFiles: "The files of the program",
+    editorLabel: (file) => `The source ${file}, editable`,
+    messages: "The compiler's messages",
+    loading: (done, total) => `loading the compiler: ${done} of ${total} MB`,
+    loadingCompiler: "loading the compiler",
+    loadingKept: "loading the compiler kept in this browser",
+    compiling: "compiling",
+    notBuilt: "not built: see the messages",
+    built: (seconds) => `built in ${seconds} s`,
+    resetDone: "reset to the lesson",
+    // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
+    cannotRun: {
+      noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
+        "Edge or Safari has).",
+      openedAsFile: "Opened as a file, the page cannot run the program: serve the site (./run web) and open " +
+        "its http:// address.",
+      notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
+        "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
+        "(SharedArrayBuffer is off).",
+    },
+  };
+
+  const bg = {
+    lang: "bg",
+    allPrograms: "Всички програми",
+    otherEdition: "In English",
+    otherLang: "en",
+    lessonTitle: "Конзолни уроци",
+    start: "Старт",
+    restart: "Отначало",
+    stop: "Стоп",
+    stateLabel: "Състояние:",
+    states: {
+      "not started": "не е пусната",
+      running: "работи",
+      "waiting for a line": "чака ред",
+      "waiting for a key": "чака клавиш",
+      "ended by Ctrl+C": "прекратена с Ctrl+C",
+      "cannot run": "не може да се изпълни",
+    },
+    ended: (code) => `завърши (${code})`,
+    faultWhy: {
+      "null read": "прочете през нулев указател, който не сочи към нищо",
+      "null write": "записа през нулев указател, който не сочи към нищо",
+      null: "използва нулев указател, който не сочи към нищо",
+      stack: "стекът ѝ се изчерпа, както става при рекурсия без край",
+      memory: "използва адрес извън паметта си",
+      divide: "раздели цяло число на нула",
+      overflow: "резултатът от целочислено деление не се побра в типа си",
+      abort: "прекрати се аварийно, както библиотеката на C++ прекратява програма след грешка като .at() извън края",
+      broke: "повреди се",
+    },
+    faultShort: {
+      "null read": "нулев указател", "null write": "нулев указател", null: "нулев указател",
+      stack: "стекът се изчерпа", memory: "лош адрес", divide: "деление на нула",
+      overflow: "препълване при деление", abort: "аварийно прекратяване", broke: "повреда",
+    },
+    faultAt: (file, line) => ` (${file}, ред ${line})`,
+    stopped: (why, at, shell) => `Програмата беше спряна: ${why}${at}. Терминалът би казал: ${shell}`,
+    stoppedState: (short, shell) => `спряна: ${short} (${shell})`,
+    helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
+      "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",
+    keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
+      "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
+      "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
+      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата. " +
+      "Докоснете терминала, за да се появи клавиатурата.",
+    keyBar: "Клавиши за терминала",
+    keys: {
+      enter: ["Enter", "Enter"], backspace: ["⌫", "Изтриване назад"], tab: ["Tab", "Tab (табулация)"],
+      left: ["←", "Стрелка наляво"], up: ["↑", "Стрелка нагоре"], down: ["↓", "Стрелка надолу"],
+      right: ["→", "Стрелка надясно"],
+      ctrlZ: ["Ctrl+Z", "Ctrl+Z: край на въвеждането"], ctrlC: ["Ctrl+C", "Ctrl+C: край на програмата"],
+    },
+    terminal: "Терминалът на програмата",
+    output: "Какво извежда програмата",
+    sample: "Примерно пускане",
+    sources: "Изходен код",
+    run: "Изпълни",
+    reset: "Възстанови",
+    editorFiles: "Файловете на програмата",
+    editorLabel: (file) => `Изходният код ${file}, за редактиране`,
+    messages: "Съобщенията на компилатора",
+    loading: (done, total) => `зареждане на компилатора: ${done} от ${total} MB`,
+    loadingCompiler: "зареждане на компилатора",
+    loadingKept: "зареждане на компилатора, пазен в този браузър",
+    compiling: "компилиране",
+    notBuilt: "не е компилирана: вижте съобщенията",
+    built: (seconds) => `компилирана за ${seconds} s`,
+    resetDone: "урокът е възстановен",
+    cannotRun: {
+      noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
+        "Chrome, Edge и Safari имат).",
+      openedAsFile: "Отворена като файл, страницата не може да изпълни програмата: пуснете сайта на сървър " +
+        "(./run web) и отворете адреса му с http://.",
+      notIsolated: "Страницата не може да изпълни програмата: сървърът ѝ трябва да изпраща " +
+        "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
+      noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
+        "програмата (SharedArrayBuffer е изключен).",
+    },
+  };
+
+  const tables = { en, bg };
+  // The table of `lang`, the English words where it has none of its own.
+  function get(lang) {
+    const own = tables[lang] || en;
+    return Object.assign({}, en, own, {
+      states: Object.assign({}, en.states, own.states),
+      keys: Object.assign({}, en.keys, own.keys),
+    });
+  }
+  const strings = { tables, languages: Object.keys(tables), get };
+  if (typeof module === "object" && module.exports) module.exports = strings;
+  else root.lessonStrings = strings;
+})(this);
