@@ -1,4 +1,4 @@
-// node web/faults_test.mjs SITE BUILD [--browser NAME]
+// node web/faults_test.mjs SITE BUILD [--browser NAME] [CASE...]
 // A learner's mistakes, in the page against the terminal: each case of
 // testing/faults/cases.json (a lesson edited to break, or not) runs natively
 // (BUILD/faults/fault_NAME in a pseudo-terminal, through BUILD/tests/
@@ -20,8 +20,14 @@ import { top, openLesson, edit, run } from "./compile/browser.mjs";
 const require = createRequire(import.meta.url);
 const shared = require("./browser.js");
 const { engine, rest } = shared.engineArgs ? shared.engineArgs(process.argv.slice(2)) : { engine: "chromium", rest: process.argv.slice(2) };
-const [site, build] = rest.map((p) => path.resolve(p));
-const { cases } = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8"));
+const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
+const only = rest.slice(2);
+const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
+  .filter((c) => only.length === 0 || only.includes(c.name));
+if (cases.length === 0) {
+  console.error("no case of testing/faults/cases.json is named " + only.join(", "));
+  process.exit(2);
+}
 const folders = Object.fromEntries(
   String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
     .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
@@ -159,7 +165,7 @@ async function usableAfter(browser, url, c) {
     };
     await Promise.all(Array.from({ length: 3 }, worker));
     const divide = cases.find((c) => c.cause === "divide");
-    await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
+    if (divide) await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
   } finally {
     await close();
   }
