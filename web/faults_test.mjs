@@ -80,9 +80,10 @@ async function play(page, c) {
   return "stuck";
 }
 
-// A lesson page with the case's edits made in its editor, Run.
-async function editAndRun(browser, url, c, lang = "") {
-  const page = await openLesson(browser, url, lang + c.program);
+// A lesson page with the case's edits made in its editor, Run; `page` names
+// another page of the lesson than its English one.
+async function editAndRun(browser, url, c, page = "") {
+  page = await openLesson(browser, url, c.program + (page ? "/" + page + "?" : ""));
   for (const e of c.edits)
     if (!(await edit(page, e.file, e.from, e.to))) throw new Error(`${e.file} in the editor does not hold ${JSON.stringify(e.from)}`);
   const built = await run(page);
@@ -132,6 +133,24 @@ async function compare(browser, url, c, terminal) {
   }
 }
 
+// On the lesson's Bulgarian page the report is in Bulgarian, the
+// terminal's words as the terminal says them.
+async function bulgarian(browser, url, c, terminal) {
+  const page = await editAndRun(browser, url, c, "index.bg.html");
+  try {
+    const ended = await play(page, c);
+    const words = shellWords(terminal.signal);
+    const rows = (await screenText(page)).split("\n");
+    const reported = rows.slice(rows.findLastIndex((r) => r.startsWith("["))).join("");
+    const status = await page.evaluate(() => document.getElementById("status").textContent);
+    check(ended === "ended by " + words && /^\[Програмата беше спряна: .*Терминалът би казал: /.test(reported) &&
+      reported.includes(words) && /^спряна: /.test(status),
+    `${c.name}: on the Bulgarian page, in Bulgarian: ${reported} / ${status}`);
+  } finally {
+    await page.close();
+  }
+}
+
 // After a fault the page goes on: Run again stops at the same fault,
 // Reset gives the lesson back, and Start runs it to its first prompt.
 async function usableAfter(browser, url, c) {
@@ -164,6 +183,8 @@ async function usableAfter(browser, url, c) {
       }
     };
     await Promise.all(Array.from({ length: 3 }, worker));
+    const read = cases.findIndex((c) => c.cause === "null read");
+    if (read >= 0) await bulgarian(browser, url, cases[read], terminals[read]).catch((e) => check(false, `${cases[read].name} in Bulgarian: ${e.message}`));
     const divide = cases.find((c) => c.cause === "divide");
     if (divide) await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
   } finally {
