@@ -10,7 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 tools/setup.sh "npm:cmd:npm" "nodejs:cmd:node"
-jobs=${WEB_JOBS:-$(nproc)}
+jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
+# WEB_BUILD: the build folder (build-web); ONLY_APPS and EXTRA_LESSONS: the
+# lessons, as for the native build (default all of apps/).
+web=${WEB_BUILD:-build-web}
 
 (cd web && [ -d node_modules/@xterm/xterm ] && [ -d node_modules/@yowasp/clang ] || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
@@ -18,19 +21,18 @@ jobs=${WEB_JOBS:-$(nproc)}
 # there is one.
 runner=()
 [ -x build/tests/transcript ] && runner=(-DSUITE_TRANSCRIPT_RUNNER="$top/build/tests/transcript")
-# A build-web/ configured otherwise (by an older way of building) starts afresh.
-if [ -f build-web/CMakeCache.txt ] && ! grep -q '^SUITE_WEB:BOOL=ON' build-web/CMakeCache.txt; then
-  rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
+# A build folder configured otherwise (by an older way of building) starts afresh.
+if [ -f "$web/CMakeCache.txt" ] && ! grep -q '^SUITE_WEB:BOOL=ON' "$web/CMakeCache.txt"; then
+  rm -rf "$web/CMakeCache.txt" "$web/CMakeFiles"
 fi
-cmake -S . -B build-web -DSUITE_WEB=ON -DONLY_APPS= -DSUITE_WEB_JOBS="$jobs" "${runner[@]}" \
-  >build-web.log 2>&1 || { cat build-web.log >&2; exit 1; }
-cmake --build build-web -- --no-print-directory >>build-web.log 2>&1 ||
-  { cat build-web.log >&2; exit 1; }
-grep '^web programs:' build-web.log || true
+cmake -S . -B "$web" -DSUITE_WEB=ON -DONLY_APPS="${ONLY_APPS:-}" -DEXTRA_LESSONS="${EXTRA_LESSONS:-}" \
+  -DSUITE_WEB_JOBS="$jobs" "${runner[@]}" >"$web.log" 2>&1 || { cat "$web.log" >&2; exit 1; }
+cmake --build "$web" -- --no-print-directory >>"$web.log" 2>&1 || { cat "$web.log" >&2; exit 1; }
+grep '^web programs:' "$web.log" || true
 
-node web/make_site.js "$top" build-web/bin build-web/site
-echo "The site is in build-web/site/ (any static file server serves it)."
+node web/make_site.js "$top" "$web/bin" "$web/site"
+echo "The site is in $web/site/ (any static file server serves it)."
 
 if [ "${1:-}" = "--serve" ]; then
-  exec node web/serve.js build-web/site
+  exec node web/serve.js "$web/site"
 fi

@@ -9,8 +9,8 @@
 // program (the shell's own words for it), on the terminal's last line and
 // in the state line. A program that the terminal does not stop is not
 // reported. Besides: the report on a Bulgarian page, and the page usable
-// after a fault (Run again, Reset, Start). Closes with "faults: N passed,
-// M failed".
+// after a fault (Run again, Reset, Start). Closes with "faults (ENGINE):
+// N passed, M failed".
 import { execFile, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -19,7 +19,7 @@ import { top, openLesson, edit, run } from "./compile/browser.mjs";
 
 const require = createRequire(import.meta.url);
 const shared = require("./browser.js");
-const { engine, rest } = shared.engineArgs ? shared.engineArgs(process.argv.slice(2)) : { engine: "chromium", rest: process.argv.slice(2) };
+const { engine, rest } = shared.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
 const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
@@ -190,9 +190,10 @@ async function usableAfter(browser, url, c) {
   } finally {
     await close();
   }
-  console.log(`faults: ${passed} passed, ${failed} failed`);
+  console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);
+  console.log(`faults (${engine}): ${passed} passed, ${failed + 1} failed`);
   process.exit(1);
 });

@@ -234,7 +234,9 @@ for (const p of programs) {
 }
 
 // The editor, its workers and the compiler (web/compile/).
-execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site], { stdio: "inherit" });
+// The layer for the page's compiler is built with the programs, beside BIN.
+execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
+  path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
 
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {

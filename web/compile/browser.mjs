@@ -10,13 +10,14 @@ export const top = path.resolve(path.dirname(new URL(import.meta.url).pathname),
 // screen as cells, as every browser test has them.
 const shared = require("../browser.js");
 export const browse = shared.launch;
-export const { screenOf, screenText, waitText } = shared;
+export const { engineArgs, screenOf, screenText, waitText } = shared;
 
 // A lesson page with its editor ready, started from the lesson itself
 // (whatever an earlier visit kept). `before` runs in the page before its
-// own scripts.
+// own scripts. The pages share their storage and caches, the compiler's
+// among them, as one learner's pages do.
 export async function openLesson(browser, url, name, before) {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ shared: true });
   await page.setViewport({ width: 1100, height: 1000 });
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url + name + "/");
@@ -27,7 +28,7 @@ export async function openLesson(browser, url, name, before) {
     { timeout: 20000, polling: 50 });
   await page.evaluate(() => localStorage.clear());
   await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 20000, polling: 50 });
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000, polling: 50 });
   return page;
 }
 

@@ -1,19 +1,22 @@
-// node web/compile/compile_test.mjs SITE
-// Editing and compiling in the lesson pages, in headless Chromium (Debian's
-// /usr/bin/chromium through puppeteer-core): a changed prompt and a changed
+// node web/compile/compile_test.mjs SITE [--browser ENGINE] [CASE... | program:NAME... | all]
+// Editing and compiling in the lesson pages, in a headless browser
+// (web/browser.js; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
 // error shown, an endless loop stopped, Reset and reload, and every program
 // of the suite compiled unchanged in its page giving the same screens and
 // tones as its prebuilt program for the same input. Prints the times of a
 // first Run (compiler load included) and of a Run after a one-line change,
-// and closes with "compile: N passed, M failed".
+// and closes with "compile (ENGINE): N passed, M failed". Named cases run
+// alone (linefind, the one for a browser with no script before the page's
+// own: WebKit over WebDriver).
 import fs from "node:fs";
 import path from "node:path";
-import { top, browse, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import { top, browse, engineArgs, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
 
-const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
+const { engine, rest: args } = engineArgs(process.argv.slice(2));
+const site = path.resolve(args[0] || path.join(top, "build-web/site"));
 
 let passed = 0;
 const failures = [];
@@ -89,7 +92,7 @@ async function play(page, lines) {
   for (let step = 0; step < 80; step++) {
     const came = await waitFor(page,
       (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
-      handled, 60000);
+      handled, 120000); // the longest pause before a wait is some 40 s, longer on a loaded machine
     const state = await lessonState(page);
     screens.push(await screenShown(page));
     if (!came) {
@@ -162,7 +165,7 @@ async function sameAsPrebuilt(browser, url, program) {
 }
 
 async function linefind(browser, url) {
-  const page = await open(browser, url, "linefind");
+  const page = await openLesson(browser, url, "linefind");
   check(await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда, Ёж №1!"),
     "linefind: its prompt is in the editor");
   const built = await run(page);
@@ -318,8 +321,8 @@ async function timing(browser, url) {
   await page.close();
 }
 
-const only = process.argv.slice(3);
-const { browser, url, close } = await browse(site);
+const only = args.slice(1);
+const { browser, url, close } = await browse(site, engine);
 try {
   const cases = { timing, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration, cannotRun };
   for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
@@ -335,5 +338,5 @@ try {
 } finally {
   await close();
 }
-console.log(`compile: ${passed} passed, ${failures.length} failed`);
+console.log(`compile (${engine}): ${passed} passed, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);

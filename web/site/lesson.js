@@ -421,9 +421,12 @@
     on("blur", () => {
       if (!composing) clear();
     });
+    // A key typed otherwise stands between the field's text and what comes
+    // after it: no later change of the field reaches back across it.
     return (data) => {
       type(data);
-      if (/[\r\x03]/.test(data) && !composing) clear();
+      if (composing) ended = Array.from(field.value).length;
+      else clear();
     };
   }
 
