@@ -9,9 +9,9 @@ const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-function serve(site) {
+function serve(site, options) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0"]);
+    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0", ...options]);
     server.stdout.on("data", (data) => {
       const m = String(data).match(/http:\/\/[0-9.:]+\//);
       if (m) resolve({ server, url: m[0] });
@@ -20,9 +20,10 @@ function serve(site) {
   });
 }
 
-// The browser, with the site served; close() ends both.
-async function launch(site) {
-  const { server, url } = await serve(site);
+// The browser, with the site served (`serveOptions` for web/serve.js);
+// close() ends both, and server is the server's process.
+async function launch(site, serveOptions = []) {
+  const { server, url } = await serve(site, serveOptions);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -37,7 +38,7 @@ async function launch(site) {
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, url, close };
+  return { browser, url, close, server };
 }
 
 // A lesson page, opened until its program can be started.

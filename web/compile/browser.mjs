@@ -23,9 +23,11 @@ export async function openLesson(browser, url, name, before) {
   // At a first visit the site's service worker takes the page over and
   // loads it again, cross-origin isolated.
   await page.waitForFunction(() => navigator.serviceWorker.controller && window.crossOriginIsolated,
-    { timeout: 20000 });
+    { timeout: 60000 });
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  // Opened again as a learner opens it (puppeteer's reload passes the
+  // service worker by).
+  await page.goto(url + name + "/");
   await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 20000 });
   return page;
 }
