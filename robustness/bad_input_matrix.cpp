@@ -216,14 +216,19 @@ int main(int argc, char** argv) {
     });
   }
   for (std::thread& w : workers) w.join();
-  // A run that missed the limit among many at once is run again alone: a
-  // program that really does not end misses it again.
+  // A run that missed the limit among many at once is run again alone (the
+  // machine was busy, not the program): a program that really does not end
+  // misses it again. Each such run says so, in a line "retried: ...".
+  std::string report;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (!outcomes[i].ok && outcomes[i].why.rfind("did not end", 0) == 0)
-      outcomes[i] = check(runs[i], kSeconds);
+    if (outcomes[i].ok || outcomes[i].why.rfind("did not end", 0) != 0) continue;
+    outcomes[i] = check(runs[i], kSeconds);
+    report += "retried: " + runs[i].program->name + " " + runs[i].label + " " +
+              "did not end within " + std::to_string(static_cast<int>(kSeconds)) + " s among " +
+              std::to_string(jobs) + " runs at once; alone it " +
+              (outcomes[i].ok ? "passed" : "failed") + "\n";
   }
 
-  std::string report;
   std::map<std::string, std::pair<int, int>> per_program;  // runs, passed
   int passed = 0;
   for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -10,10 +10,12 @@
 // keeps its memory) fail the case; its own messages go to a file, so the
 // program's standard error is still checked as it stands. The --wrapper
 // words, in order, start the program (an emulator such as wine or node, for
-// a cross-built program). An emulator that is itself killed by a signal has
+// a cross-built program). Wine that is itself killed by a signal has
 // crashed on its own, before the program could end (a Windows program's own
 // crash under Wine ends Wine with a status, never a signal): that run is
-// made once more, and the case says so in a line "retried: ...".
+// made once more, and the case says so in a line "retried: ...". Any other
+// emulator killed by a signal fails the case: there the signal is the
+// program's.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,8 +111,8 @@ int main(int argc, char** argv) {
     run_path = wrapper.front();
   }
   ts::RunResult run = ts::run_program(run_path, run_args, options);
-  if (!wrapper.empty() && run.signal != 0 && !run.timed_out) {
-    std::printf("retried: %s was killed by signal %d on its own, not the program's status\n",
+  if (!wrapper.empty() && run.signal != 0 && !run.timed_out && base_name(wrapper.back()).rfind("wine", 0) == 0) {
+    std::printf("retried: Wine (%s) was killed by signal %d on its own, not by the program's end\n",
                 wrapper.back().c_str(), run.signal);
     run = ts::run_program(run_path, run_args, options);
   }

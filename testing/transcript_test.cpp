@@ -1,6 +1,7 @@
 // The transcript runner's verdict on a run through an emulator: a run whose
-// emulator is itself killed by a signal is made once more, and says so;
-// a program's own failure, with or without an emulator, is never retried.
+// Wine is itself killed by a signal is made once more, and says so; any
+// other emulator killed by a signal, and a program's own failure, with or
+// without an emulator, are never retried.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,18 +21,20 @@ struct RetryCase {
   // with no emulator, for the program; FLAG is the path of a file that
   // it can leave to know that it ran before.
   const char* script;
-  bool through_emulator;
+  const char* emulator;  // the emulator's name, or nullptr: no emulator
   bool passes;
   int retries;  // "retried:" lines in the verdict
 };
 
+const char kCrashOnce[] = "if [ -e FLAG ]; then exec \"$1\"; fi; touch FLAG; kill -SEGV $$";
+
 const RetryCase kCases[] = {
-    {"the emulator crashes once", "if [ -e FLAG ]; then exec \"$1\"; fi; touch FLAG; kill -SEGV $$",
-     true, true, 1},
-    {"the emulator crashes every time", "kill -SEGV $$", true, false, 1},
-    {"the program fails under the emulator", "\"$1\" >/dev/null; exit 3", true, false, 0},
-    {"the program ends by a signal", "kill -SEGV $$", false, false, 0},
-    {"the emulator runs the program", "exec \"$1\"", true, true, 0},
+    {"Wine crashes once", kCrashOnce, "/usr/bin/wine", true, 1},
+    {"Wine crashes every time", "kill -SEGV $$", "wine", false, 1},
+    {"another emulator crashes once", kCrashOnce, "/usr/bin/node", false, 0},
+    {"the program fails under Wine", "\"$1\" >/dev/null; exit 3", "wine", false, 0},
+    {"the program ends by a signal", "kill -SEGV $$", nullptr, false, 0},
+    {"Wine runs the program", "exec \"$1\"", "wine", true, 0},
 };
 
 std::string replaced(std::string text, const std::string& word, const std::string& by) {
@@ -43,16 +46,16 @@ std::string replaced(std::string text, const std::string& word, const std::strin
 
 class Retry : public ::testing::TestWithParam<RetryCase> {};
 
-TEST_P(Retry, OnlyAnEmulatorKilledBySignalIsRetried) {
+TEST_P(Retry, OnlyWineKilledBySignalIsRetried) {
   const RetryCase& c = GetParam();
   ts::ScratchFolder folder("transcript_test");
   ASSERT_TRUE(ts::write_file(folder / "case.in", "hello\n"));
   ASSERT_TRUE(ts::write_file(folder / "case.out", "hello\n"));
   const std::string script = replaced(c.script, "FLAG", folder / "ran");
   std::vector<std::string> args;
-  if (c.through_emulator) {
+  if (c.emulator) {
     args = {"--wrapper", "/bin/sh", "--wrapper", "-c", "--wrapper", script, "--wrapper",
-            "emulator", "/bin/cat"};
+            c.emulator, "/bin/cat"};
   } else {
     ASSERT_TRUE(ts::write_file(folder / "program", "#!/bin/sh\n" + script + "\n"));
     ASSERT_EQ(chmod((folder / "program").c_str(), 0700), 0);

@@ -1,13 +1,40 @@
-// What the browser tests share: the site served on localhost, Debian's
-// Chromium started headless through puppeteer-core (nothing is
-// downloaded), a lesson page opened with its program ready, keys typed the
-// way a learner types them, and the terminal's screen as cells.
+// What the browser tests share: the site served on localhost, a browser
+// started headless (nothing is downloaded), a lesson page opened with its
+// program ready, keys typed the way a learner types them, and the
+// terminal's screen as cells.
+//
+// Three engines, each the Debian package's own: Chromium (puppeteer-core
+// over its DevTools protocol), Firefox (puppeteer-core over WebDriver BiDi:
+// no DevTools protocol there, so everything goes through page.keyboard,
+// page.evaluate and the like) and WebKit (WebKitGTK's MiniBrowser started
+// by WebKitWebDriver on a display of its own from xvfb-run, driven over
+// plain W3C WebDriver by the small client below: one WebDriver session, so
+// one MiniBrowser, for each page). Every page gets a browser context of its
+// own (its own storage), so that pages can run side by side, unless it
+// asks to share the first one.
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
+const net = require("net");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+
+const engines = ["chromium", "firefox", "webkit"];
+
+// The engine named by `--browser NAME` in `argv` (default Chromium), and
+// the arguments without it.
+function engineArgs(argv) {
+  const rest = argv.slice();
+  let engine = "chromium";
+  const at = rest.indexOf("--browser");
+  if (at >= 0) {
+    engine = rest[at + 1];
+    rest.splice(at, 2);
+  }
+  if (!engines.includes(engine)) throw new Error(`no browser engine "${engine}"; the engines: ${engines.join(" ")}`);
+  return { engine, rest };
+}
 
 function serve(site, options) {
   return new Promise((resolve, reject) => {
@@ -20,44 +47,299 @@ function serve(site, options) {
   });
 }
 
-// The browser, with the site served (`serveOptions` for web/serve.js);
-// close() ends both, and server is the server's process.
-async function launch(site, serveOptions = []) {
-  const { server, url } = await serve(site, serveOptions);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    // Pages side by side keep their real time.
-    "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-    "--disable-backgrounding-occluded-windows",
-    "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
-  const close = async () => {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launchPuppeteer(engine) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lessons-${engine}-`));
+  let browser;
+  if (engine === "chromium") {
+    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      // Pages side by side keep their real time.
+      "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+      "--disable-backgrounding-occluded-windows",
+      "--autoplay-policy=no-user-gesture-required", "--user-data-dir=" + profile];
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+  } else {
+    browser = await puppeteer.launch({
+      browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true, userDataDir: profile,
+      extraPrefsFirefox: {
+        // Sound without a click first, and pages side by side at full speed.
+        "media.autoplay.default": 0, "media.autoplay.blocking_policy": 0,
+        "dom.min_background_timeout_value": 4, "dom.timeout.enable_budget_throttling": false,
+      },
+    });
+  }
+  // Contexts are made and closed one at a time: Firefox lost some made
+  // while others were made or closed.
+  let making = Promise.resolve();
+  const inTurn = (f) => {
+    const done = making.then(f);
+    making = done.catch(() => {});
+    return done;
   };
-  return { browser, url, close, server };
+  return {
+    engine,
+    version: () => browser.version(),
+    // A page in a browser context of its own, closing it closes the
+    // context; with `shared`, in the browser's first context, whose storage
+    // and caches every such page shares.
+    async newPage({ shared = false } = {}) {
+      if (shared) return browser.newPage();
+      const { context, page } = await inTurn(async () => {
+        const context = await browser.createBrowserContext();
+        return { context, page: await context.newPage() };
+      });
+      const close = page.close.bind(page);
+      page.close = () => inTurn(async () => {
+        await close().catch(() => {});
+        await context.close().catch(() => {});
+      });
+      return page;
+    },
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
 }
+
+// WebKit over W3C WebDriver (https://www.w3.org/TR/webdriver2/): the few
+// commands the tests need, behind the part of puppeteer's Page they use.
+const webkitKeys = { Enter: "\uE007", Backspace: "\uE003", Tab: "\uE004", Escape: "\uE00C",
+  ArrowUp: "\uE013", ArrowDown: "\uE015", ArrowLeft: "\uE012", ArrowRight: "\uE014",
+  Control: "\uE009", Shift: "\uE008", Alt: "\uE00A" };
+const webkitKey = (key) => webkitKeys[key] || (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : key);
+
+class WebDriverPage {
+  constructor(driver, session) {
+    this.driver = driver;
+    this.session = session;
+    this.held = []; // modifiers held down, pressed again with every key
+    this.keyboard = {
+      press: (key) => this.keys([webkitKey(key)]),
+      type: (text) => this.keys([...text]),
+      down: async (key) => {
+        this.held.push(webkitKey(key));
+      },
+      up: async (key) => {
+        this.held = this.held.filter((k) => k !== webkitKey(key));
+      },
+    };
+  }
+
+  async command(method, what, body) {
+    const response = await fetch(`${this.driver}/session/${this.session}${what}`, {
+      method, headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${what}: ${answer.value.error}: ${answer.value.message}`);
+    return answer.value;
+  }
+
+  // Each key down and up, the held modifiers around it.
+  keys(keys) {
+    const actions = [];
+    for (const key of keys) {
+      for (const m of this.held) actions.push({ type: "keyDown", value: m });
+      actions.push({ type: "keyDown", value: key }, { type: "keyUp", value: key });
+      for (const m of this.held) actions.push({ type: "keyUp", value: m });
+    }
+    return this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+  }
+
+  // `f` (a function or its source) run in the page with `args`; its value,
+  // once a promise it returns has settled.
+  async evaluate(f, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${f}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+        .then((value) => done({ value: value === undefined ? null : value }), (e) => done({ error: String(e && e.stack || e) }));`;
+    const result = await this.command("POST", "/execute/async", { script, args });
+    if (result.error) throw new Error("in the page: " + result.error);
+    return result.value;
+  }
+
+  async waitForFunction(f, options = {}, ...args) {
+    const end = Date.now() + (options.timeout === undefined ? 30000 : options.timeout);
+    for (;;) {
+      const value = await this.evaluate(f, ...args);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
+      await sleep(typeof options.polling === "number" ? options.polling : 50);
+    }
+  }
+
+  async setViewport({ width, height }) {
+    // The window's own frame and bars around the page, measured once.
+    await this.command("POST", "/window/rect", { width, height });
+    const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+    await this.command("POST", "/window/rect", { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+  }
+
+  goto(url) {
+    return this.command("POST", "/url", { url });
+  }
+  reload() {
+    return this.command("POST", "/refresh", {});
+  }
+  title() {
+    return this.command("GET", "/title");
+  }
+  async element(selector) {
+    const found = await this.command("POST", "/element", { using: "css selector", value: selector });
+    return Object.values(found)[0];
+  }
+  async click(selector) {
+    await this.command("POST", `/element/${await this.element(selector)}/click`, {});
+  }
+  focus(selector) {
+    return this.evaluate((s) => document.querySelector(s).focus(), selector);
+  }
+  $eval(selector, f, ...args) {
+    return this.evaluate(`(s, ...a) => (${f})(document.querySelector(s), ...a)`, selector, ...args);
+  }
+  $$eval(selector, f, ...args) {
+    return this.evaluate(`(s, ...a) => (${f})([...document.querySelectorAll(s)], ...a)`, selector, ...args);
+  }
+  evaluateOnNewDocument() {
+    throw new Error("WebDriver runs no script before a page's own");
+  }
+  on() {} // no events of the page's requests over classic WebDriver
+  async close() {
+    await this.command("DELETE", "").catch(() => {});
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+    probe.on("error", reject);
+  });
+}
+
+// One MiniBrowser for each page: WebKitWebDriver keeps one session at a
+// time, so each page has a driver of its own, on a display of its own.
+async function webkitSession(binary) {
+  const port = await freePort();
+  // The display's screen larger than any window the tests ask for.
+  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1200x24", "WebKitWebDriver", "--port=" + port],
+    { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  // xvfb-run, its server and the driver are one process group.
+  const end = () => {
+    try {
+      process.kill(-driver.pid, "SIGTERM");
+    } catch (e) {}
+  };
+  let said = "";
+  driver.stderr.on("data", (d) => (said += d));
+  const at = `http://127.0.0.1:${port}`;
+  try {
+    for (let i = 0; ; i++) {
+      if (await fetch(at + "/status").then((r) => r.ok, () => false)) break;
+      if (i > 400 || driver.exitCode !== null) throw new Error("WebKitWebDriver did not start: " + said);
+      await sleep(50);
+    }
+    const response = await fetch(at + "/session", {
+      method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ capabilities: { alwaysMatch: {
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      } } }),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error("WebKitWebDriver: no session: " + JSON.stringify(answer.value));
+    const page = new WebDriverPage(at, answer.value.sessionId);
+    const close = page.close.bind(page);
+    page.close = async () => {
+      await close();
+      end();
+    };
+    return page;
+  } catch (e) {
+    end();
+    throw e;
+  }
+}
+
+async function launchWebKit() {
+  const binary = ["webkit2gtk-4.1", "webkit2gtk-4.0", "webkitgtk-6.0"]
+    .map((d) => `/usr/lib/${os.arch() === "arm64" ? "aarch64" : "x86_64"}-linux-gnu/${d}/MiniBrowser`)
+    .find((f) => fs.existsSync(f));
+  if (!binary) throw new Error("no MiniBrowser of WebKitGTK (Debian: webkit2gtk-driver)");
+  const pages = new Set();
+  return {
+    engine: "webkit",
+    version: async () => binary,
+    async newPage() {
+      const page = await webkitSession(binary);
+      pages.add(page);
+      const close = page.close.bind(page);
+      page.close = async () => {
+        pages.delete(page);
+        await close();
+      };
+      return page;
+    },
+    async close() {
+      await Promise.all([...pages].map((page) => page.close()));
+    },
+  };
+}
+
+// The browser (Chromium unless `engine` names another), with the site
+// served (`serveOptions` for web/serve.js); close() ends both, and server
+// is the server's process.
+async function launch(site, engine = "chromium", serveOptions = []) {
+  const { server, url } = await serve(site, serveOptions);
+  let browser;
+  try {
+    browser = engine === "webkit" ? await launchWebKit() : await launchPuppeteer(engine);
+  } catch (e) {
+    server.kill();
+    throw e;
+  }
+  const close = async () => {
+    await browser.close().catch(() => {});
+    server.kill();
+  };
+  return { browser, url, close, engine, server };
+}
+
+// In a page of the site: the site's service worker has it (where a browser
+// has service workers), cross-origin isolated. At a first visit the page
+// loads once more when the worker takes it over.
+const siteReady = () => !("serviceWorker" in navigator) || !window.isSecureContext ||
+  (!!navigator.serviceWorker.controller && window.crossOriginIsolated);
+// In a lesson page: that, and its scripts have run, so Start works.
+const lessonReady = () => window.lesson && typeof startProgram === "function" &&
+  (!("serviceWorker" in navigator) || !window.isSecureContext ||
+    (!!navigator.serviceWorker.controller && window.crossOriginIsolated));
 
 // A lesson page, opened until its program can be started.
 async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction(lessonReady, { timeout: 60000 });
   return page;
 }
 
 // Types `data` at the focused terminal as keys: Enter, Backspace, Tab,
 // arrows, Ctrl+letter for control characters, and characters; each once
 // the program has done with the one before (taken it and come to a wait or
-// its end again, or gone on for a while).
+// its end again, or gone on for a while: 2 s). Gives the number of keys
+// typed ahead, not taken within those 2 s: a test that needs each key
+// taken before the next says so when there were any.
 async function typeKeys(page, data) {
+  let ahead = 0;
   const done = () => page.waitForFunction(
     () => window.lesson.keysLeft() === 0 && /^(waiting|ended)/.test(window.lesson.state),
-    { timeout: 2000, polling: 10 }).then(() => new Promise((r) => setTimeout(r, 30)), () => {});
+    { timeout: 2000, polling: 10 }).then(() => sleep(30), () => ahead++);
   const named = { "\r": "Enter", "\x7f": "Backspace", "\t": "Tab", "\x1b[A": "ArrowUp",
     "\x1b[B": "ArrowDown", "\x1b[C": "ArrowRight", "\x1b[D": "ArrowLeft", "\x1b": "Escape" };
   for (let i = 0; i < data.length;) {
@@ -80,6 +362,7 @@ async function typeKeys(page, data) {
     }
     await done();
   }
+  return ahead;
 }
 
 // The terminal's window as the screen model of the terminal tests gives
@@ -131,9 +414,16 @@ async function waitText(page, text, timeout = 20000) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
     if ((await screenText(page)).includes(text)) return true;
-    await new Promise((r) => setTimeout(r, 50));
+    await sleep(50);
   }
   return false;
 }
 
-module.exports = { launch, openLesson, typeKeys, screenOf, screenText, waitText };
+// A page crashed or lost by the browser: the machine's failure, not the
+// program's (a test may run such a page once more, and says so).
+const lostPage = (error) =>
+  /Target closed|Session closed|Protocol error|crashed|detached|Connection closed|no such window|invalid session id/i
+    .test(String(error && error.message));
+
+module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, typeKeys, screenOf, screenText, waitText,
+  lostPage };

@@ -1,20 +1,23 @@
-// node web/browser_test.js SITE [--shots DIR]
-// The lesson pages in headless Chromium (web/browser.js). Every page of the
+// node web/browser_test.js SITE [--browser chromium|firefox|webkit] [--shots DIR]
+// The lesson pages in a headless browser (web/browser.js). Every page of the
 // site loads with no failed request; every page's program is started and
 // must reach its first prompt or its end, and a few are played through:
 // typed answers, text, colours, the title, key waits, Ctrl+Z, Ctrl+C and
 // Stop, tones and sound reaching Web Audio; the layout at 1280 and 390 px
-// wide. Ends with one line, "browser: N passed, M failed". With --shots
-// the screenshots of web/make_screenshots.sh are written into DIR.
+// wide (in WebKit only the layout at 1280 px). Ends with one line,
+// "browser (ENGINE): N passed, M failed". With --shots the screenshots of
+// web/make_screenshots.sh are written into DIR.
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { launch, screenText, waitText } = require("./browser");
+const { engineArgs, launch, siteReady, lessonReady, screenText, waitText } = require("./browser");
 const { lessons } = require("./programs");
 
-const site = path.resolve(process.argv[2] || "build-web/site");
-const shotsAt = process.argv.indexOf("--shots");
-const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
+const { engine, rest: args } = engineArgs(process.argv.slice(2));
+const site = path.resolve(args[0] || "build-web/site");
+const shotsAt = args.indexOf("--shots");
+const shots = shotsAt > 0 ? path.resolve(args[shotsAt + 1]) : null;
+const closing = `browser (${engine})`;
 const failures = [];
 let passed = 0;
 const failedRequests = [];
@@ -89,9 +92,10 @@ async function open(browser, url, name, width = 1280) {
   const page = await browser.newPage();
   watchRequests(page);
   await page.setViewport({ width, height: 900 });
-  await page.evaluateOnNewDocument(instrumentAudio);
+  // WebDriver runs no script before the page's own: no record of the tones.
+  if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.lesson && typeof startProgram === "function");
+  await page.waitForFunction(lessonReady, { timeout: 60000 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
@@ -218,7 +222,9 @@ async function everyPage(browser, url, names) {
   const one = async (name) => {
     const { page } = await open(browser, url, name);
     await start(page);
-    check(await waitState(page, "waiting|ended", 60000), name + ": reaches its first prompt or its end");
+    // Some programs pause for 40 s before their first prompt; on a loaded
+    // machine their pauses last longer.
+    check(await waitState(page, "waiting|ended", 120000), name + ": reaches its first prompt or its end");
     if (name === "bitladder") {
       // color EC: the whole window yellow (#FFFF00) with bright red text
       // (#FF0000), and the text in the window's colours.
@@ -260,10 +266,19 @@ async function usableTimes(browser, url, names) {
   return times;
 }
 
+<<<<<<< HEAD
 // The layout: at 1280 px the sources beside the program, at 390 px the
 // terminal's 80 columns within the width and nothing to scroll sideways.
+async function layout(browser, url, widths = [1280, 390]) {
+  for (const width of widths) {
+=======
+// The layout: at 1280 px the sources beside the program and the terminal's
+// 80 columns within the width; at 390 px they are in the terminal's own
+// box, which scrolls sideways (web/phone_test.js has the phone), and
+// nothing else scrolls sideways.
 async function layout(browser, url) {
   for (const width of [1280, 390]) {
+>>>>>>> main
     const { page } = await open(browser, url, "linefind", width);
     await start(page);
     await waitState(page, "waiting for a line");
@@ -273,12 +288,28 @@ async function layout(browser, url) {
       const box = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
       return {
         scroll: document.scrollingElement.scrollWidth, inner: window.innerWidth,
-        terminal: box("#terminal .xterm-screen"), sources: box(".sources"),
+        terminal: box("#terminal .xterm-screen"), sources: box(".sources"), screen: box(".screen"),
         cols: window.lesson.term.cols,
+        // The narrowest box around the terminal that cuts off what overflows it.
+        clip: (() => {
+          let right = Infinity;
+          for (let e = document.querySelector("#terminal .xterm-screen").parentElement; e; e = e.parentElement)
+            if (getComputedStyle(e).overflowX !== "visible") right = Math.min(right, e.getBoundingClientRect().right);
+          return right;
+        })(),
       };
     });
     check(m.scroll <= m.inner, `${width} px: nothing scrolls sideways (${m.scroll} px of ${m.inner})`);
-    check(m.cols === 80 && m.terminal.right <= m.inner, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+<<<<<<< HEAD
+    check(m.cols === 80 && m.terminal.right <= Math.min(m.inner, m.clip) + 0.5,
+      `${width} px: the terminal keeps 80 columns within the width, none cut off ` +
+        `(${Math.round(m.terminal.width)} px, ending at ${Math.round(m.terminal.right)} px of ${Math.min(m.inner, m.clip)})`);
+=======
+    if (width === 1280)
+      check(m.cols === 80 && m.terminal.right <= m.screen.right, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+    else
+      check(m.cols === 80 && m.screen.right <= m.inner, `${width} px: the terminal's 80 columns in its own box within the width (${Math.round(m.terminal.width)} px in ${Math.round(m.screen.width)} px)`);
+>>>>>>> main
     if (width === 1280)
       check(m.sources.left >= m.terminal.right && m.sources.top < m.terminal.bottom,
         "1280 px: the sources beside the program");
@@ -312,8 +343,14 @@ async function stopping(browser, url) {
 
 (async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
-  const { browser, url, close } = await launch(site);
+  const { browser, url, close } = await launch(site, engine);
   try {
+<<<<<<< HEAD
+    // WebKit over WebDriver: the layout (its events and scripts before the
+    // page's own, which the other checks need, are not there).
+    if (engine === "webkit") await layout(browser, url, [1280]);
+    else await everything(browser, url);
+=======
     const index = await browser.newPage();
     watchRequests(index);
     await index.setViewport({ width: 1280, height: 900 });
@@ -324,6 +361,11 @@ async function stopping(browser, url) {
     const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
     check(JSON.stringify(names) === JSON.stringify(want),
       `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
+    // Every picture, those below the fold too.
+    await index.evaluate(() => Promise.all([...document.querySelectorAll("ul.programs img")].map((i) => {
+      i.loading = "eager";
+      return i.decode().catch(() => {});
+    })));
     const index_ = await index.evaluate(() => ({
       groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
       pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
@@ -360,13 +402,73 @@ async function stopping(browser, url) {
     // something it never gets): the machine is shared with other work.
     check(median < 5000, "pages usable within 5 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
     check(failedRequests.length === 0, "no failed request on any page " + JSON.stringify(failedRequests));
+>>>>>>> main
   } finally {
     await close();
   }
-  console.log(`browser: ${passed} passed, ${failures.length} failed`);
+  console.log(`${closing}: ${passed} passed, ${failures.length} failed`);
   process.exit(failures.length > 0 ? 1 : 0);
 })().catch((e) => {
   console.error(e);
-  console.log(`browser: ${passed} passed, ${failures.length + 1} failed`);
+  console.log(`${closing}: ${passed} passed, ${failures.length + 1} failed`);
   process.exit(1);
 });
+
+// The checks but for WebKit, which has the layout's at 1280 px alone.
+async function everything(browser, url) {
+  const index = await browser.newPage();
+  watchRequests(index);
+  await index.setViewport({ width: 1280, height: 900 });
+  await index.goto(url);
+  await index.waitForFunction(siteReady, { timeout: 60000 });
+  // The index lists the declared programs under their declared groups.
+  const declared = lessons();
+  const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
+  const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
+  check(JSON.stringify(names) === JSON.stringify(want),
+    `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
+  // The pictures load lazily: each one asked for now, as scrolling would.
+  const index_ = await index.evaluate(async () => {
+    const pictures = [...document.querySelectorAll("ul.programs img")];
+    await Promise.all(pictures.map((i) => {
+      i.loading = "eager";
+      return i.decode().catch(() => {});
+    }));
+    return {
+      groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
+      pictures: pictures.filter((i) => i.complete && i.naturalWidth > 0).length,
+      backticks: document.body.innerText.includes("`"),
+    };
+  });
+  check(JSON.stringify(index_.groups) === JSON.stringify(declared.groups.map((g) => g.en)) &&
+    index_.pictures === want.length && !index_.backticks,
+    `the index: its ${declared.groups.length} groups, a picture for each program, no backticks ` +
+      JSON.stringify(index_));
+  await shoot(index, "index");
+  await index.goto(url + "index.bg.html");
+  check(JSON.stringify(await index.$$eval("ul.programs .name", (l) => l.map((a) => a.textContent))) ===
+    JSON.stringify(want) &&
+    (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",
+    "the index in Bulgarian, with a link to the English one");
+  await index.close();
+  // First, while nothing else runs in the browser.
+  const usable = await usableTimes(browser, url, names);
+  // The programs played through, where the site has them (a site of some
+  // lessons only has its own).
+  const has = (name) => names.includes(name);
+  if (has("fifolifo")) await fifolifo(browser, url);
+  if (has("linefind")) await linefind(browser, url);
+  if (has("markbook")) await markbook(browser, url);
+  if (has("linefind")) {
+    await layout(browser, url);
+    await stopping(browser, url);
+  }
+  await everyPage(browser, url, names);
+  const sorted = usable.slice().sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  console.log("page usable after opening (ms, in the index's order): " + usable.join(" "));
+  // A bound that only a real fault crosses (a page that waits for
+  // something it never gets): the machine is shared with other work.
+  check(median < 5000, "pages usable within 5 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
+  check(failedRequests.length === 0, "no failed request on any page " + JSON.stringify(failedRequests));
+}

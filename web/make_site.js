@@ -13,6 +13,7 @@ const { execFileSync } = require("child_process");
 const hljs = require("highlight.js/lib/core");
 hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
+const strings = require("./site/strings.js");
 const { lessons } = require("./programs");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -57,12 +58,12 @@ const icon =
   encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/><path d="M3 4l4 4-4 4" stroke="#ff0" stroke-width="2" fill="none"/><path d="M8 12h5" stroke="#ff0" stroke-width="2"/></svg>') +
   '">';
 
-function page(title, head, body, lang = "en") {
+function page(title, head, body, lang) {
   return `<!DOCTYPE html>
 <html lang="${lang}">
 <head>
 <meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="viewport" content="width=device-width, initial-scale=1, interactive-widget=resizes-content">
 <title>${escape(title)}</title>
 ${icon}
 ${head}
@@ -85,6 +86,7 @@ copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/x
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
+copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
@@ -97,10 +99,11 @@ for (const p of programs)
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
+  const t = strings.get(lang);
   const sections = groups
     .map((g) => {
       const items = g.programs
-        .map((p) => `<li><a href="${p.name}/"><img src="screenshots/${p.name}.png" alt="" width="160" height="92" loading="lazy">
+        .map((p) => `<li class="card"><a href="${p.name}/${en ? "" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
 <span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
@@ -109,14 +112,16 @@ function index(lang, descriptions, file, other) {
   fs.writeFileSync(
     path.join(site, file),
     page(
-      en ? "Console lessons" : "Конзолни уроци",
+      t.lessonTitle,
       '<link rel="stylesheet" href="assets/style.css">\n<script src="assets/register.js"></script>',
-      `<nav><a href="${other}" hreflang="${en ? "bg" : "en"}">${en ? "На български" : "In English"}</a></nav>
-<h1>${en ? "Console lessons" : "Конзолни уроци"}</h1>
-<p>${en
+      `<header class="top"><nav><a href="${other}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
+<main>
+<h1>${t.lessonTitle}</h1>
+<p class="intro">${en
         ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
         : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
-${sections}`,
+${sections}
+</main>`,
       lang
     )
   );
@@ -133,6 +138,55 @@ function siteLinks(html, p, files) {
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
+// A lesson page in one language: its lesson text, the run bar and its
+// help line, the terminal and its key bar, the sample session, the sources.
+function lessonPage(p, lang, lesson, files, sources) {
+  const t = strings.get(lang);
+  const en = lang === "en";
+  const key = (name, data) =>
+    `<button type="button" data-key="${name}" aria-label="${escape(t.keys[name][1])}">${escape(t.keys[name][0])}</button>`;
+  return page(
+    lesson.title,
+    `<link rel="stylesheet" href="../assets/xterm.css">
+<link rel="stylesheet" href="../assets/highlight.css">
+<link rel="stylesheet" href="../assets/style.css">
+<script src="../assets/register.js"></script>`,
+    `<header class="top"><nav><a href="../${en ? "" : "index.bg.html"}">${t.allPrograms}</a>
+<a href="${en ? "index.bg.html" : "./"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
+<main>
+<h1>${escape(lesson.heading)}</h1>
+<div class="lesson">
+<section class="program" aria-label="${escape(p.name)}">
+<div class="run"><button id="start" type="button">${t.start}</button><button id="restart" type="button">${t.restart}</button><button id="stop" type="button">${t.stop}</button>
+<span class="state">${t.stateLabel} <span id="status" role="status"></span></span></div>
+<p class="keys">${t.helpHtml}</p>
+<p class="keys touch">${t.keyBarHelpHtml}</p>
+<div class="console">
+<div id="title"></div>
+<div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
+<div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
+</div>
+<div id="output" class="hidden-text" role="log" aria-live="polite" aria-label="${escape(t.output)}"></div>
+<section class="teaches">${lesson.teaches}</section>
+<h2>${t.sample}</h2>
+<pre class="sample" tabindex="0">${escape(lesson.sample)}</pre>
+</section>
+<section class="sources" aria-label="${t.sources}">
+<h2>${t.sources}</h2>
+<div id="editor" data-program="${p.name}"></div>
+${sources}
+</section>
+</div>
+</main>
+<script src="../assets/strings.js"></script>
+<script src="../assets/xterm.js"></script>
+<script src="${p.name}.js"></script>
+<script src="../assets/lesson.js"></script>
+<script src="../assets/editor.js" async></script>`,
+    lang
+  );
+}
+
 for (const p of programs) {
   const dir = path.join(site, p.name);
   copy(path.join(bin, p.name + ".js"), path.join(dir, p.name + ".js"));
@@ -147,48 +201,30 @@ for (const p of programs) {
     if (fs.existsSync(file) && !files.some((f) => f.file === m[1]))
       files.push({ file: m[1], text: fs.readFileSync(file, "utf8") });
   }
+  const names = files.map((f) => f.file);
   const sources = files
     .map(
       (s, i) => `<details id="source-${escape(s.file)}"${i === 0 ? " open" : ""}><summary>${escape(s.file)}</summary>
-<pre class="source"><code class="hljs language-cpp">${hljs.highlight(s.text, { language: "cpp" }).value}</code></pre>
+<pre class="source" tabindex="0"><code class="hljs language-cpp">${hljs.highlight(s.text, { language: "cpp" }).value}</code></pre>
 </details>`
     )
     .join("\n");
-  fs.writeFileSync(
-    path.join(dir, "index.html"),
-    page(
-      p.name + ": " + p.title,
-      `<link rel="stylesheet" href="../assets/style.css">
-<script src="../assets/register.js"></script>
-<link rel="stylesheet" href="../assets/xterm.css">
-<link rel="stylesheet" href="../assets/highlight.css">`,
-      `<nav><a href="../">All programs</a><a href="../index.bg.html" hreflang="bg">Всички програми</a></nav>
-<h1>${escape(lesson.title)}</h1>
-<div class="lesson">
-<section class="program">
-<div class="run"><button id="start">Start</button><button id="restart">Restart</button><button id="stop">Stop</button>
-<span>State: <span id="status" role="status"></span></span></div>
-<p class="keys">Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or
-<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends
-the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).</p>
-<div id="title"></div>
-<div class="screen"><div id="terminal"></div></div>
-<section class="teaches">${siteLinks(lesson.teaches, p, files.map((f) => f.file))}</section>
-<h2>A sample session</h2>
-<pre class="sample">${escape(lesson.sample)}</pre>
-</section>
-<section class="sources">
-<h2>Sources</h2>
-<div id="editor" data-program="${p.name}"></div>
-${sources}
-</section>
-</div>
-<script src="../assets/xterm.js"></script>
-<script src="${p.name}.js"></script>
-<script src="../assets/lesson.js"></script>
-<script src="../assets/editor.js" async></script>`
-    )
-  );
+  const english = { title: p.name + ": " + p.title, heading: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
+  fs.writeFileSync(path.join(dir, "index.html"), lessonPage(p, "en", english, files, sources));
+  // The Bulgarian page: what the program shows, in Bulgarian, its picture
+  // and its Bulgarian notes (NAME.bg.md of its folder).
+  const what = p.description_bg || p.description;
+  const notes = path.join(p.dir, p.name + ".bg.md");
+  const bulgarianTitle = p.name + ": " + what.split(":")[0];
+  const bulgarian = {
+    title: bulgarianTitle,
+    heading: bulgarianTitle,
+    teaches: siteLinks(marked.parse(what.charAt(0).toUpperCase() + what.slice(1) + ".\n\n" +
+      `![${p.name}](${p.name}.png)\n\n## За преподавателя\n\n` +
+      (fs.existsSync(notes) ? fs.readFileSync(notes, "utf8") : "")), p, names),
+    sample: lesson.sample,
+  };
+  fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
 }
 
 // The editor, its workers and the compiler (web/compile/).

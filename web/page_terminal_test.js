@@ -1,21 +1,31 @@
-// node web/page_terminal_test.js SITE BUILD [NAME...]
+// node web/page_terminal_test.js SITE BUILD [--browser ENGINE] [--pages N] [NAME...]
 // The lesson page against the terminal: each case types the same keys into
 // the native program (BUILD/bin/NAME) in a pseudo-terminal, through
 // BUILD/tests/pty_screens and its screen model, and into the program's page
-// in headless Chromium; the screens, text, colours, cursor, title and the
-// window's colours, must agree at every wait and at the end, and the run
-// must end the same way. Every program has a case with the answers of its
-// sample session (transcripts/NAME/sample.txt of its folder); further cases type the keys that
-// end input, edit a line and end the program.
+// in a headless browser (web/browser.js; Chromium unless named); the
+// screens, text, colours, cursor, title and the window's colours, must
+// agree at every wait and at the end, and the run must end the same way.
+// Every program has a case with the answers of its sample session
+// (transcripts/NAME/sample.txt of its folder); further cases type the keys
+// that end input, edit a line and end the program. NAME... runs only those programs' cases.
+// Most of a case's time goes to the program's own pauses and tones: the
+// terminal runs all start at once, and N pages (default 6) run side by side
+// beside them, the longest first (each case's time of the last run is kept
+// in BUILD/page_terminal_times.ENGINE.json). Closes with "page against terminal
+// (ENGINE): N passed, M failed".
 "use strict";
 const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { launch, openLesson, typeKeys, screenOf } = require("./browser");
+const { engineArgs, launch, openLesson, typeKeys, screenOf, lostPage } = require("./browser");
 const { lessons } = require("./programs");
 
-const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
-const only = process.argv.slice(4);
+const { engine, rest: args } = engineArgs(process.argv.slice(2));
+const pagesAt = args.indexOf("--pages");
+const sideBySide = pagesAt >= 0 ? Number(args.splice(pagesAt, 2)[1]) : 6;
+const [site, build] = args.slice(0, 2).map((p) => path.resolve(p));
+const only = args.slice(2);
+const timesFile = path.join(build, `page_terminal_times.${engine}.json`);
 const { byName } = lessons();
 
 // Text that differs from run to run, or between a 64-bit native build and
@@ -73,7 +83,7 @@ async function pageRun(browser, url, c) {
     await page.click("#start");
     const lines = c.lines.slice(), keys = c.keys.slice();
     const screens = [];
-    let seen = 0;
+    let seen = 0, ahead = 0;
     const deadline = Date.now() + 120000;
     for (;;) {
       // The next wait (a new one, with nothing typed left) or the end.
@@ -85,14 +95,14 @@ async function pageRun(browser, url, c) {
       if (/^ended/.test(state)) {
         await new Promise((r) => setTimeout(r, 50));
         screens.push(Object.assign({ at: "end" }, await screenOf(page)));
-        return { screens, state };
+        return { screens, state, ahead };
       }
       await new Promise((r) => setTimeout(r, 30)); // what it wrote before the wait, parsed
       seen = await page.evaluate(() => window.lesson.waits());
       const line = state === "waiting for a line";
       screens.push(Object.assign({ at: line ? "line" : "key" }, await screenOf(page)));
-      if (screens.length > 300) return { screens, state: "stuck" };
-      await typeKeys(page, line ? (lines.length ? lines.shift() : "\x04") : keys.length ? keys.shift() : "\r");
+      if (screens.length > 300) return { screens, state: "stuck", ahead };
+      ahead += await typeKeys(page, line ? (lines.length ? lines.shift() : "\x04") : keys.length ? keys.shift() : "\r");
     }
   } catch (e) {
     const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.waits()} waits, ` +
@@ -132,43 +142,57 @@ function difference(c, terminal, page) {
   return "";
 }
 
+const key = (c) => `${c.name}, ${c.what}`;
+const timed = (f) => async (...a) => {
+  const started = Date.now();
+  const result = await f(...a);
+  return Object.assign(result, { ms: Date.now() - started });
+};
+
 (async () => {
   const chosen = cases.filter((c) => only.length === 0 || only.includes(c.name));
-  // The native runs all at once, then the pages all at once: most of the
-  // time goes to the programs' own pauses and tones.
-  const terminals = await Promise.all(chosen.map(terminalRun));
-  const { browser, url, close } = await launch(site);
+  const lastTimes = fs.existsSync(timesFile) ? JSON.parse(fs.readFileSync(timesFile, "utf8")) : {};
+  // The native runs all at once, beside the pages.
+  const terminals = Promise.all(chosen.map((c) => timed(terminalRun)(c).catch((e) => ({ error: e, screens: [] }))));
+  const { browser, url, close } = await launch(site, engine);
   let failed = 0;
+  const pages = [];
   try {
-    // A few pages at a time, so that each keeps its real time.
-    const pages = [];
+    const order = chosen.map((c, i) => i).sort((a, b) => (lastTimes[key(chosen[b])] || 0) - (lastTimes[key(chosen[a])] || 0));
     let next = 0;
     const worker = async () => {
-      while (next < chosen.length) {
-        const i = next++;
-        pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
+      while (next < order.length) {
+        const i = order[next++];
+        const run = timed(pageRun);
+        pages[i] = await run(browser, url, chosen[i]).catch((e) => ({ error: e }));
+        // A page that the browser lost or that crashed (not one that
+        // differs, fails or runs out of time) runs once more, and says so.
+        if (pages[i].error && lostPage(pages[i].error)) {
+          console.log(`retried: the page of ${key(chosen[i])} in ${engine}: the browser lost it: ${pages[i].error.message}`);
+          pages[i] = await run(browser, url, chosen[i]).catch((e) => ({ error: e }));
+        }
       }
     };
-    await Promise.all(Array.from({ length: 6 }, worker));
-    // A page that failed to run (not one that differs) runs once more, alone,
-    // and says so: a failure that comes back is a failure.
-    for (let i = 0; i < chosen.length; i++)
-      if (pages[i].error) {
-        console.log(`retried ${chosen[i].name}, ${chosen[i].what}: its first run failed: ${pages[i].error.message}`);
-        pages[i] = await pageRun(browser, url, chosen[i]).catch((e) => ({ error: e }));
-      }
-    chosen.forEach((c, i) => {
-      const what = `${c.name}, ${c.what}: ${terminals[i].screens.length} screens`;
-      const d = pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, terminals[i], pages[i]);
-      console.log((d ? "FAIL " : "ok   ") + what + (d ? "\n  " + d : ""));
-      if (d) failed++;
-    });
+    await Promise.all(Array.from({ length: sideBySide }, worker));
   } finally {
     await close();
   }
-  console.log(`page against terminal: ${chosen.length - failed} passed, ${failed} failed`);
+  const ran = await terminals;
+  chosen.forEach((c, i) => {
+    const what = `${key(c)}: ${ran[i].screens.length} screens`;
+    const d = ran[i].error ? "the terminal run failed: " + ran[i].error.message
+      : pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, ran[i], pages[i]);
+    // Each key is typed once the page took the one before, or 2 s passed.
+    const note = pages[i].ahead ? ` (${pages[i].ahead} keys typed ahead: not taken within 2 s)` : "";
+    console.log((d ? "FAIL " : "ok   ") + what + note + (d ? "\n  " + d : ""));
+    if (d) failed++;
+  });
+  const times = Object.fromEntries(chosen.map((c, i) => [key(c), Math.max(ran[i].ms, pages[i].ms || 0)]));
+  fs.writeFileSync(timesFile, JSON.stringify(Object.assign(lastTimes, times), null, 1));
+  console.log(`page against terminal (${engine}): ${chosen.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);
+  console.log(`page against terminal (${engine}): 0 passed, 1 failed`);
   process.exit(1);
 });

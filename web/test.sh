@@ -1,23 +1,99 @@
 #!/usr/bin/env bash
 # The web stage of the test command: the programs and their scripted twins
 # built to WebAssembly (web/build.sh), the twins' transcript tests under
-# Node, the browser test of the lesson pages in headless Chromium, and the
-# pages against the terminal: the same keys typed into each native program
-# in a pseudo-terminal (the native build in build/) and into its page.
-set -euo pipefail
+# Node, then the page's test programs below in Chromium, Firefox and WebKit:
+# the browser test of the lesson pages, the pages against the terminal (the
+# same keys typed into each native program in a pseudo-terminal, the
+# native build in build/, and into its page), the pages on a phone and
+# their accessibility check, and editing and compiling in the page.
+#
+# Every check runs, whatever failed before it. Each test program closes
+# with its line of figures, "NAME: N passed, M failed"; for one that ends
+# without it, or with a failure status after it, this script writes such a
+# line itself (one failure), so that nothing is counted that did not run.
+# The test programs wait on the programs' pauses far more than they
+# compute: they run side by side (WEB_JOBS at once, default 3), each one's
+# output shown whole when it ends (and kept in build-web/checks/).
+# The status is 0 only when everything passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh "chromium:cmd:chromium"
+tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
+  "webkit2gtk-driver:cmd:WebKitWebDriver" "xvfb:cmd:Xvfb" "xvfb:cmd:xvfb-run" || exit 1
+status=0
+
+# The page's test programs, one a line: the name of its line of figures,
+# then its command. The longest first. Those that mostly compute run at a
+# lower priority than those that mostly wait on the programs' pauses, so
+# that the pauses keep their length on a busy machine.
+checks=(
+  "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
+  "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
+  "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
+  "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
+  "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
+  "browser (chromium)|node web/browser_test.js build-web/site"
+  "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
+  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
+  "phone|node web/phone_test.js build-web/site build"
+)
+
 start=$(date +%s)
-web/build.sh
+web/build.sh || exit 1
 echo "web build: $(($(date +%s) - start)) s"
 (cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))") | tee build-web.tests.log
-
-node web/browser_test.js build-web/site
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DONLY_APPS= >/dev/null
-cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
-  >build/pty_screens.log 2>&1 || { cat build/pty_screens.log >&2; exit 1; }
-node web/page_terminal_test.js build-web/site build
+# shellcheck disable=SC2046
+if ! cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
+  >build/pty_screens.log 2>&1; then
+  cat build/pty_screens.log >&2
+  echo "the native programs for the pages against the terminal did not build"
+  status=1
+fi
 
-# Editing and compiling in the lesson pages.
-node web/compile/compile_test.mjs build-web/site
+# The log of check $1 ("NAME|COMMAND") in build-web/checks/.
+mkdir -p build-web/checks
+log_of() {
+  echo "build-web/checks/$(echo "${1%%|*}" | tr -c 'a-z0-9\n' '_').log"
+}
+
+# Runs check $1, its output into its log, and makes sure that it ends with
+# its line of figures; what it showed, and what was added, into LOG.shown.
+run_check() {
+  local name=${1%%|*} command=${1#*|} log started=$SECONDS code=0 figures
+  log=$(log_of "$1")
+  figures="^$(echo "$name" | sed 's/[()]/\\&/g'): [0-9]+ passed, [0-9]+ failed$"
+  # shellcheck disable=SC2086
+  $command >"$log" 2>&1 </dev/null || code=$?
+  {
+    echo "== $name ($((SECONDS - started)) s): $command"
+    cat "$log"
+    if ! grep -qE "$figures" "$log"; then
+      echo "$name: ended with status $code without its line of figures"
+      echo "$name: 0 passed, 1 failed"
+      code=1
+    elif [ "$code" -ne 0 ] && ! grep -E "$figures" "$log" | grep -qvE ' 0 failed$'; then
+      echo "$name: ended with status $code though nothing failed"
+      echo "$name (its end): 0 passed, 1 failed"
+    fi
+  } >"$log.shown"
+  return "$code"
+}
+
+# WEB_JOBS checks at a time, each shown once it ends.
+jobs=${WEB_JOBS:-3}
+declare -A running=()
+shown() {
+  local done_pid
+  wait -n -p done_pid || status=1
+  cat "${running[$done_pid]}.shown"
+  unset "running[$done_pid]"
+}
+for check in "${checks[@]}"; do
+  while [ "${#running[@]}" -ge "$jobs" ]; do shown; done
+  run_check "$check" &
+  running[$!]=$(log_of "$check")
+done
+while [ "${#running[@]}" -gt 0 ]; do shown; done
+exit "$status"

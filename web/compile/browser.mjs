@@ -10,13 +10,14 @@ export const top = path.resolve(path.dirname(new URL(import.meta.url).pathname),
 // screen as cells, as every browser test has them.
 const shared = require("../browser.js");
 export const browse = shared.launch;
-export const { screenOf, screenText, waitText } = shared;
+export const { engineArgs, screenOf, screenText, waitText } = shared;
 
 // A lesson page with its editor ready, started from the lesson itself
 // (whatever an earlier visit kept). `before` runs in the page before its
-// own scripts.
+// own scripts. The pages share their storage and caches, the compiler's
+// among them, as one learner's pages do.
 export async function openLesson(browser, url, name, before) {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ shared: true });
   await page.setViewport({ width: 1100, height: 1000 });
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url + name + "/");
@@ -28,7 +29,7 @@ export async function openLesson(browser, url, name, before) {
   // Opened again as a learner opens it (puppeteer's reload passes the
   // service worker by).
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 20000 });
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000 });
   return page;
 }
 

@@ -1,22 +1,25 @@
-// node web/compile/compile_test.mjs SITE
-// Editing and compiling in the lesson pages, in headless Chromium (Debian's
-// /usr/bin/chromium through puppeteer-core): a changed prompt and a changed
+// node web/compile/compile_test.mjs SITE [--browser ENGINE] [CASE... | program:NAME... | all]
+// Editing and compiling in the lesson pages, in a headless browser
+// (web/browser.js; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
 // error shown, an endless loop stopped, Reset and reload, and every program
 // of the suite compiled unchanged in its page giving the same screens and
 // tones as its prebuilt program for the same input. Prints the times of a
 // first Run (compiler load included) and of a Run after a one-line change,
-// and closes with "compile: N passed, M failed".
+// and closes with "compile (ENGINE): N passed, M failed". Named cases run
+// alone (linefind, the one for a browser with no script before the page's
+// own: WebKit over WebDriver).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
-import { top, browse, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import { top, browse, engineArgs, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
 
-const site = path.resolve(process.argv[2] || path.join(top, "build-web/site"));
+const { engine, rest: args } = engineArgs(process.argv.slice(2));
+const site = path.resolve(args[0] || path.join(top, "build-web/site"));
 
 let passed = 0;
 const failures = [];
@@ -92,7 +95,7 @@ async function play(page, lines) {
   for (let step = 0; step < 80; step++) {
     const came = await waitFor(page,
       (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
-      handled, 60000);
+      handled, 120000); // the longest pause before a wait is some 40 s, longer on a loaded machine
     const state = await lessonState(page);
     screens.push(await screenShown(page));
     if (!came) {
@@ -165,7 +168,7 @@ async function sameAsPrebuilt(browser, url, program) {
 }
 
 async function linefind(browser, url) {
-  const page = await open(browser, url, "linefind");
+  const page = await openLesson(browser, url, "linefind");
   check(await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда, Ёж №1!"),
     "linefind: its prompt is in the editor");
   const built = await run(page);
@@ -302,7 +305,7 @@ function walk(dir) {
 // its own): the service worker isolates the page, the worker fetches the
 // compiler's .gz copies and unpacks them, and the edited program runs.
 async function plainHost() {
-  const { browser, url, close } = await browse(site, ["--plain"]);
+  const { browser, url, close } = await browse(site, engine, ["--plain"]);
   try {
     const page = await open(browser, url, "cmpsort");
     check(await page.evaluate(() => window.crossOriginIsolated), "from a plain host the page is cross-origin isolated");
@@ -329,7 +332,7 @@ const compilerFiles = () => fs.readdirSync(path.join(site, "assets")).filter((f)
 // the browser offline): another page opens, Start runs and an edit is built
 // and runs; the index opens too.
 async function offline() {
-  const { browser, url, close, server } = await browse(site);
+  const { browser, url, close, server } = await browse(site, engine);
   try {
     let page = await open(browser, url, "cmpsort");
     check(/^built/.test((await run(page)).state), "a first visit builds cmpsort");
@@ -338,8 +341,9 @@ async function offline() {
     const ended = new Promise((resolve) => server.once("exit", resolve));
     server.kill();
     await ended;
-    page = await browser.newPage();
-    await page.setOfflineMode(true);
+    page = await browser.newPage({ shared: true });
+    // The browser offline as well where its driver can say so (Chromium's).
+    if (engine === "chromium") await page.setOfflineMode(true);
     await page.goto(url);
     check(/lessons/i.test(await page.title()), "offline the index opens: " + (await page.title()));
     await page.goto(url + "linefind/");
@@ -363,7 +367,7 @@ async function rebuilt() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-rebuilt-"));
   const served = path.join(work, "site");
   fs.symlinkSync(site, served);
-  const { browser, url, close } = await browse(served);
+  const { browser, url, close } = await browse(served, engine);
   try {
     const mark = "int console_build_mark();\nint main() {\n  std::cout << \"mark \" << console_build_mark() << \"\\n\";\n";
     let page = await open(browser, url, "cmpsort");
@@ -400,7 +404,7 @@ async function rebuilt() {
 
     // A page opened now finds the new build's service worker, which takes
     // over; the page after it is the new build's.
-    const look = await browser.newPage();
+    const look = await browser.newPage({ shared: true });
     await look.goto(url + "cmpsort/");
     check(await waitFor(look, ([v, o]) => caches.keys().then((k) => k.includes("lessons-pages-" + v) &&
       !k.includes("lessons-pages-" + o)), [now.version, old.version], 60000),
@@ -424,7 +428,7 @@ async function rebuilt() {
 // A lesson page with its editor ready, the edits an earlier visit kept
 // left as they are.
 async function openKept(browser, url, name) {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ shared: true });
   await page.setViewport({ width: 1100, height: 1000 });
   await page.goto(url + name + "/");
   await page.waitForFunction(() => window.editor && window.editor.view && navigator.serviceWorker.controller,
@@ -466,8 +470,8 @@ async function timing(browser, url) {
   await page.close();
 }
 
-const only = process.argv.slice(3);
-const { browser, url, close } = await browse(site);
+const only = args.slice(1);
+const { browser, url, close } = await browse(site, engine);
 try {
   const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration,
     plainHost, offline, rebuilt };
@@ -484,5 +488,5 @@ try {
 } finally {
   await close();
 }
-console.log(`compile: ${passed} passed, ${failures.length} failed`);
+console.log(`compile (${engine}): ${passed} passed, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);

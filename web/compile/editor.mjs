@@ -6,11 +6,14 @@
 import { EditorView, basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { cpp } from "@codemirror/lang-cpp";
+import { HighlightStyle, defaultHighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 const place = document.getElementById("editor");
 const program = place && place.dataset.program;
 const assets = new URL(".", document.currentScript.src);
+// The page's words in its language (web/site/strings.js).
+const words = window.lessonStrings.get(document.documentElement.lang);
 
 // The page's programs need JavaScript Promise Integration for the calls
 // that wait; the prebuilt program (Start) runs without it.
@@ -23,6 +26,11 @@ function element(tag, attributes = {}, text = "") {
   return e;
 }
 
+// The editor's usual colours, those too light to read on white darkened.
+const darker = { "#e40": "#b33000", "#f00": "#c00000", "#085": "#007040" };
+const readable = HighlightStyle.define(defaultHighlightStyle.specs.map((spec) =>
+  darker[spec.color] ? Object.assign({}, spec, { color: darker[spec.color] }) : spec));
+
 // The compiler's messages, the lines that name a place made into links.
 const AT = /^([^:\s][^:]*):(\d+):(\d+): (error|warning|note|fatal error): (.*)$/;
 
@@ -32,33 +40,24 @@ async function main() {
   const original = Object.fromEntries(lesson.files.map((f) => [f.name, f.text]));
   const saved = JSON.parse(localStorage.getItem(storeKey) || "null") || {};
 
-  const style = element("style");
-  style.textContent = `
-#editor { margin-top: 0.6em; max-width: 960px; }
-#editor .edit-bar button, #editor .edit-tab { margin-right: 0.3em; }
-#editor .edit-bar span { margin-left: 0.6em; }
-#editor .edit-tabs { margin-top: 0.4em; }
-#editor .edit-tab[aria-selected=true] { font-weight: bold; border-bottom: 2px solid #004080; }
-#editor .edit-code .cm-editor { height: 28em; border: 1px solid #bbb; }
-#editor .compile-messages { max-height: 12em; overflow: auto; background: #f6f6f6; margin: 0.4em 0; }
-#editor .compile-messages:empty { display: none; }
-#editor .compile-messages a.at { color: #a00000; }`;
-  document.head.append(style);
   const bar = element("div", { class: "edit-bar" });
-  const runButton = element("button", { id: "run" }, "Run");
-  const resetButton = element("button", { id: "reset" }, "Reset");
-  const progress = element("progress", { id: "compile-progress", hidden: "" });
-  const state = element("span", { id: "compile-state" });
+  const runButton = element("button", { id: "run", type: "button" }, words.run);
+  const resetButton = element("button", { id: "reset", type: "button" }, words.reset);
+  const progress = element("progress", { id: "compile-progress", hidden: "", "aria-label": words.loadingCompiler });
+  const state = element("span", { id: "compile-state", role: "status" });
   bar.append(runButton, resetButton, progress, state);
-  const tabs = element("div", { class: "edit-tabs", role: "tablist" });
+  const tabs = element("div", { class: "edit-tabs", role: "tablist", "aria-label": words.editorFiles });
   const code = element("div", { class: "edit-code" });
-  const messages = element("pre", { id: "compile-messages", class: "compile-messages" });
+  const messages = element("pre", { id: "compile-messages", class: "compile-messages", tabindex: "0",
+    "aria-label": words.messages });
   place.append(bar, tabs, code, messages);
 
   const editor = { state: "", files: () => texts(), open, view: null };
   window.editor = editor;
-  const say = (text) => {
-    state.textContent = text;
+  // The editor's state by its English words (window.editor.state), shown
+  // in the page's language.
+  const say = (text, shown = text) => {
+    state.textContent = shown;
     editor.state = text;
   };
 
@@ -77,7 +76,7 @@ async function main() {
     }, 200);
   };
   const extensions = [
-    basicSetup, cpp(), lintGutter(),
+    basicSetup, cpp(), lintGutter(), syntaxHighlighting(readable),
     EditorView.updateListener.of((u) => {
       if (u.docChanged) {
         states.set(current, u.state);
@@ -85,7 +84,15 @@ async function main() {
       }
     }),
   ];
-  const fresh = (name, text) => EditorState.create({ doc: text, extensions });
+  // Each file's text has its name for a screen reader; a phone's keyboard
+  // neither corrects nor capitalises it.
+  const fresh = (name, text) => EditorState.create({
+    doc: text,
+    extensions: [extensions, EditorView.contentAttributes.of({
+      "aria-label": words.editorLabel(name), autocorrect: "off", autocapitalize: "off", spellcheck: "false",
+      tabindex: "0",
+    })],
+  });
   for (const f of lesson.files) states.set(f.name, fresh(f.name, saved[f.name] ?? f.text));
   const view = new EditorView({ parent: code });
   editor.view = view;
@@ -162,8 +169,9 @@ async function main() {
           progress.hidden = m.total === 0;
           progress.max = m.total;
           progress.value = m.done;
-          say(m.total === 0 ? "loading the compiler kept in this browser"
-            : `loading the compiler: ${(m.done / 1e6).toFixed(1)} of ${(m.total / 1e6).toFixed(1)} MB`);
+          const done = (m.done / 1e6).toFixed(1), total = (m.total / 1e6).toFixed(1);
+          if (m.total === 0) say("loading the compiler kept in this browser", words.loadingKept);
+          else say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
         } else if (m.type === "stage") {
           progress.hidden = true;
           say(m.text);
@@ -207,22 +215,23 @@ async function main() {
   async function run() {
     runButton.disabled = true;
     const started = performance.now();
-    say(compiler ? "compiling" : "loading the compiler");
+    say(compiler ? "compiling" : "loading the compiler", compiler ? words.compiling : words.loadingCompiler);
     const result = await build();
     runButton.disabled = false;
     showMessages(result.messages || "");
     if (result.type !== "built") {
-      say("not built: see the messages");
+      say("not built: see the messages", words.notBuilt);
       return;
     }
     editor.times = result.times;
-    say(`built in ${((performance.now() - started) / 1000).toFixed(1)} s`);
+    const seconds = ((performance.now() - started) / 1000).toFixed(1);
+    say(`built in ${seconds} s`, words.built(seconds));
     window.lesson.start(launch(result.wasm));
   }
 
   if (!canRun) {
     runButton.disabled = true;
-    say("This browser cannot run an edited program (it lacks WebAssembly JavaScript Promise Integration); Start runs the lesson as it is.");
+    say(words.cannotRun);
   }
   runButton.addEventListener("click", () => run());
   resetButton.addEventListener("click", () => {
@@ -232,7 +241,7 @@ async function main() {
     current = null;
     open(name);
     showMessages("");
-    say("reset to the lesson");
+    say("reset to the lesson", words.resetDone);
   });
 }
 

@@ -301,6 +301,152 @@
     brightCyan: "#00ffff", brightWhite: "#ffffff",
   };
 
+  // What an on-screen keyboard types into the terminal's hidden text field
+  // reaches the program as the same text typed at a keyboard: the field's
+  // text is compared before and after each change, and the change goes out
+  // at once as Backspaces and letters (a line Enter ends as "\r"), whether
+  // it came as typed text, a composition or its commit, a word replaced or a
+  // letter erased. So a word still being composed is typed letter by letter
+  // (a key wait takes a tap of a letter as its key), an Enter before its
+  // commit finds it typed already, and a key whose keydown says only
+  // "composing" (229) is taken from the text that follows it, whenever that
+  // comes. Keys with a keydown of their own (Enter, the arrows, a desktop's
+  // keys) stay with xterm.js. Gives `typed(data)`, for keys typed otherwise
+  // (the key bar), which keeps the field in step.
+  function onScreenKeyboard(term, element, send) {
+    const field = term.textarea;
+    for (const [k, v] of [["autocomplete", "off"], ["autocorrect", "off"], ["autocapitalize", "none"],
+      ["spellcheck", "false"], ["enterkeyhint", "enter"], ["aria-label", words.terminal]])
+      field.setAttribute(k, v);
+    let before = ""; // the field's text before the change under way
+    let ended = 0; // letters of it already ended by an Enter
+    let composing = false;
+    // xterm.js typed something for the key being pressed: the text the
+    // browser may still put into the field for it is typed already.
+    let keyed = false, sending = false;
+    term.onData(() => {
+      if (!sending) keyed = true;
+    });
+    const type = (data) => {
+      sending = true;
+      try {
+        send(data);
+      } finally {
+        sending = false;
+      }
+    };
+    const mine = (e) => e.target === field;
+    const clear = () => {
+      field.value = before = "";
+      ended = 0;
+    };
+    function changed(from, to) {
+      const a = Array.from(from), b = Array.from(to);
+      let same = 0;
+      while (same < a.length && same < b.length && a[same] === b[same]) same++;
+      const at = Math.max(same, ended); // what was ended by an Enter stays
+      const erased = Math.max(0, a.length - at);
+      const added = b.slice(at).join("");
+      ended = Math.min(ended, b.length);
+      if (erased + added.length === 0) return;
+      type("\x7f".repeat(erased) + added.replace(/\r\n?|\n/g, "\r"));
+      const line = added.search(/[\r\n][^\r\n]*$/);
+      if (line >= 0) {
+        if (composing) ended = b.length - Array.from(added.slice(line + 1)).length;
+        else clear();
+      }
+    }
+    const on = (type, handler) => element.addEventListener(type, (e) => {
+      if (mine(e)) handler(e);
+    }, true);
+    on("beforeinput", () => {
+      before = field.value;
+    });
+    on("input", (e) => {
+      e.stopPropagation(); // xterm.js would take some of it a second time, or lose it
+      if (!keyed) changed(before, field.value);
+      before = field.value;
+    });
+    on("compositionstart", (e) => {
+      e.stopPropagation();
+      composing = true;
+    });
+    on("compositionupdate", (e) => e.stopPropagation());
+    on("compositionend", (e) => {
+      e.stopPropagation();
+      composing = false;
+      if (field.value !== before) changed(before, field.value);
+      if (ended > 0) clear();
+      else before = field.value;
+    });
+    on("keyup", () => {
+      keyed = false;
+    });
+    on("keydown", (e) => {
+      keyed = false;
+      if (e.key === "Enter" && (composing || e.isComposing)) {
+        // The word is typed already; its commit, when it comes, adds nothing.
+        e.preventDefault();
+        e.stopPropagation();
+        type("\r");
+        ended = Array.from(field.value).length;
+      } else if (e.keyCode === 229 || e.isComposing) {
+        e.stopPropagation(); // its text comes with the input that follows
+      } else if (e.key === "Enter" || (e.ctrlKey && /^[cC]$/.test(e.key))) {
+        clear(); // as xterm.js clears it, the line being ended
+      }
+    });
+    on("blur", () => {
+      if (!composing) clear();
+    });
+    return (data) => {
+      type(data);
+      if (/[\r\x03]/.test(data) && !composing) clear();
+    };
+  }
+
+  // A live region for a screen reader: the program's text as it comes,
+  // without its escape sequences, a little at a time, the last lines kept.
+  function readAloud(region) {
+    if (!region) return () => {};
+    const decoder = new TextDecoder();
+    let pending = "";
+    let timer = 0;
+    const flush = () => {
+      timer = 0;
+      const text = pending
+        .replace(/\x1b\][^\x07\x1b]*(\x07|\x1b\\)?|\x1b\[[0-?]*[ -/]*[@-~]|\x1b[@-Z\\-_]?/g, "")
+        .replace(/\r\n?/g, "\n").replace(/[\x00-\x09\x0b-\x1f\x7f]/g, "").replace(/\n{3,}/g, "\n\n").trim();
+      pending = "";
+      if (!text) return;
+      const part = document.createElement("div");
+      part.textContent = text;
+      region.append(part);
+      while (region.childElementCount > 20) region.firstElementChild.remove();
+    };
+    return (bytes) => {
+      pending += typeof bytes === "string" ? bytes : decoder.decode(bytes, { stream: true });
+      if (!timer) timer = setTimeout(flush, 250);
+    };
+  }
+
+  // The key bar of a touch screen: keys a phone's keyboard lacks. A tap
+  // leaves the focus (and so the on-screen keyboard) where it was.
+  function keyBar(term, typed) {
+    const arrow = (letter) => () => (term.modes.applicationCursorKeysMode ? "\x1bO" : "\x1b[") + letter;
+    const keys = {
+      enter: () => "\r", backspace: () => "\x7f", tab: () => "\t", ctrlZ: () => "\x1a", ctrlC: () => "\x03",
+      up: arrow("A"), down: arrow("B"), right: arrow("C"), left: arrow("D"),
+    };
+    for (const button of document.querySelectorAll(".keybar [data-key]")) {
+      const key = keys[button.dataset.key];
+      if (!key) continue;
+      button.addEventListener("pointerdown", (e) => e.preventDefault());
+      button.addEventListener("mousedown", (e) => e.preventDefault());
+      button.addEventListener("click", () => typed(key()));
+    }
+  }
+
   window.LessonConsole = { create, sound, theme };
 
   // The lesson page.
@@ -312,6 +458,8 @@
   const restartButton = document.getElementById("restart");
   const stopButton = document.getElementById("stop");
   const pageTitle = document.title;
+  // The page's words, in its language (web/site/strings.js).
+  const words = window.lessonStrings.get(document.documentElement.lang);
 
   const term = new Terminal({
     cols: 80,
@@ -353,16 +501,71 @@
   term.parser.registerOscHandler(110, colourHandler("foreground", true));
   term.parser.registerOscHandler(111, colourHandler("background", true));
 
-  // 80 columns whatever the width: the font follows the terminal's box.
-  function fit() {
-    const box = screen.parentElement.clientWidth;
+  // The font follows the terminal's box: as large as lets the 80 columns
+  // fit, up to 15 px, but never so small that a capital letter's ink is
+  // under 10 px high; where the columns are then wider than the box, the
+  // box scrolls sideways (the page never does) and follows the cursor.
+  const box = screen.parentElement;
+  const cellWidth = () => {
     const core = term._core;
-    const cell = core && core._renderService && core._renderService.dimensions.css.cell.width;
-    if (!box || !cell) return;
-    const size = Math.max(5, Math.min(15, (term.options.fontSize * box) / (cell * 80 + 2)));
-    if (Math.abs(size - term.options.fontSize) > 0.05) term.options.fontSize = Math.floor(size * 10) / 10;
+    return (core && core._renderService && core._renderService.dimensions.css.cell.width) || 0;
+  };
+  const largest = 15;
+  const smallest = (() => {
+    const canvas = document.createElement("canvas").getContext("2d");
+    if (!canvas || !canvas.measureText) return 14;
+    canvas.font = "100px " + term.options.fontFamily;
+    const ink = canvas.measureText("H").actualBoundingBoxAscent;
+    return ink > 30 ? Math.min(largest, Math.ceil((10 / ink) * 1000) / 10) : 14;
+  })();
+  const fits = () => cellWidth() * 80 + 2 <= box.clientWidth;
+  // The largest size in tenths of a pixel that fits, found from the cell's
+  // width at the present size and then checked against the measured cells,
+  // which need not scale with the size exactly: it settles in one call.
+  function fit() {
+    const width = box.clientWidth;
+    const cell = cellWidth();
+    if (!width || !cell) return;
+    const tenths = (n) => Math.floor(n * 10 + 1e-6) / 10;
+    let size = Math.max(smallest, Math.min(largest, tenths((term.options.fontSize * (width - 2)) / (cell * 80))));
+    const set = (n) => {
+      if (term.options.fontSize !== n) term.options.fontSize = n;
+    };
+    set(size);
+    while (size < largest && fits()) {
+      const up = tenths(size + 0.1);
+      set(up);
+      if (!fits()) {
+        set(size);
+        break;
+      }
+      size = up;
+    }
+    while (size > smallest && !fits()) set((size = Math.max(smallest, tenths(size - 0.1))));
+    follow();
   }
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(screen.parentElement);
+  // The cursor in view in the box: what the program writes and what is
+  // typed stay in sight.
+  function follow() {
+    if (box.scrollWidth <= box.clientWidth) return;
+    const cell = cellWidth();
+    const x = Math.min(term.buffer.active.cursorX, term.cols - 1) * cell;
+    const margin = 6 * cell;
+    if (x - margin < box.scrollLeft) box.scrollLeft = Math.max(0, x - margin);
+    else if (x + cell + margin > box.scrollLeft + box.clientWidth) box.scrollLeft = x + cell + margin - box.clientWidth;
+  }
+  term.onCursorMove(follow);
+  // Fitted once a frame at most, outside the observer's own call: a new
+  // font changes the page's height and so may change the box again.
+  let fitting = 0;
+  const refit = () => {
+    if (!fitting) fitting = requestAnimationFrame(() => {
+      fitting = 0;
+      fit();
+    });
+  };
+  if (window.ResizeObserver) new ResizeObserver(refit).observe(box);
+  else window.addEventListener("resize", refit);
   fit();
 
   // Ctrl+C copies when text is selected, as terminals in a page do; without
@@ -374,9 +577,12 @@
   let run = 0; // bumped by each start and each stop: an older run's calls do nothing
   let state = "not started";
 
+  // The state by its English name (window.lesson.state), shown in the
+  // page's language.
   function setStatus(text) {
     state = text;
-    status.textContent = text;
+    const ended = /^ended \((.*)\)$/.exec(text);
+    status.textContent = ended ? words.ended(ended[1]) : words.states[text] || text;
     lesson.state = text;
   }
 
@@ -392,6 +598,15 @@
     },
   });
   term.onData((data) => con.type(data));
+  // What the program writes is read out by a screen reader too.
+  const aloud = readAloud(document.getElementById("output"));
+  const write = con.write;
+  con.write = (bytes) => {
+    write(bytes);
+    aloud(bytes);
+  };
+  const typed = onScreenKeyboard(term, screen, (data) => term.input(data, true));
+  keyBar(term, typed);
 
   function buttons(running) {
     startButton.disabled = running;

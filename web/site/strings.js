@@ -1,0 +1,129 @@
+// The lesson pages' words, one table per language: the page templates
+// (web/make_site.js) take them under Node, and the page's scripts take the
+// table of the page's language (document.documentElement.lang) as
+// window.lessonStrings.get(lang). A word missing from a language's table
+// comes from the English one. An entry is text, HTML where its name ends
+// in Html, or a function of what it names.
+(function (root) {
+  "use strict";
+
+  const en = {
+    lang: "en",
+    allPrograms: "All programs",
+    otherEdition: "На български",
+    otherLang: "bg",
+    lessonTitle: "Console lessons",
+    start: "Start",
+    restart: "Restart",
+    stop: "Stop",
+    stateLabel: "State:",
+    // What the page shows for each of its states (window.lesson.state).
+    states: {
+      "not started": "not started",
+      running: "running",
+      "waiting for a line": "waiting for a line",
+      "waiting for a key": "waiting for a key",
+      "ended by Ctrl+C": "ended by Ctrl+C",
+    },
+    ended: (code) => `ended (${code})`,
+    helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
+      "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
+    keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
+      "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
+      "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
+      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program. " +
+      "Tap the terminal to bring up the keyboard.",
+    keyBar: "Keys for the terminal",
+    keys: {
+      enter: ["Enter", "Enter"], backspace: ["⌫", "Backspace"], tab: ["Tab", "Tab"],
+      left: ["←", "Left arrow"], up: ["↑", "Up arrow"], down: ["↓", "Down arrow"], right: ["→", "Right arrow"],
+      ctrlZ: ["Ctrl+Z", "Ctrl+Z: end of the input"], ctrlC: ["Ctrl+C", "Ctrl+C: end the program"],
+    },
+    terminal: "The program's terminal",
+    output: "What the program writes",
+    sample: "A sample session",
+    sources: "Sources",
+    // The editor.
+    run: "Run",
+    reset: "Reset",
+    editorFiles: "The files of the program",
+    editorLabel: (file) => `The source ${file}, editable`,
+    messages: "The compiler's messages",
+    loading: (done, total) => `loading the compiler: ${done} of ${total} MB`,
+    loadingCompiler: "loading the compiler",
+    loadingKept: "loading the compiler kept in this browser",
+    compiling: "compiling",
+    notBuilt: "not built: see the messages",
+    built: (seconds) => `built in ${seconds} s`,
+    resetDone: "reset to the lesson",
+    cannotRun: "This browser cannot run an edited program (it lacks WebAssembly JavaScript Promise Integration); " +
+      "Start runs the lesson as it is.",
+  };
+
+  const bg = {
+    lang: "bg",
+    allPrograms: "Всички програми",
+    otherEdition: "In English",
+    otherLang: "en",
+    lessonTitle: "Конзолни уроци",
+    start: "Старт",
+    restart: "Отначало",
+    stop: "Стоп",
+    stateLabel: "Състояние:",
+    states: {
+      "not started": "не е пусната",
+      running: "работи",
+      "waiting for a line": "чака ред",
+      "waiting for a key": "чака клавиш",
+      "ended by Ctrl+C": "прекратена с Ctrl+C",
+    },
+    ended: (code) => `завърши (${code})`,
+    helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
+      "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",
+    keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
+      "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
+      "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
+      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата. " +
+      "Докоснете терминала, за да се появи клавиатурата.",
+    keyBar: "Клавиши за терминала",
+    keys: {
+      enter: ["Enter", "Enter"], backspace: ["⌫", "Изтриване назад"], tab: ["Tab", "Tab (табулация)"],
+      left: ["←", "Стрелка наляво"], up: ["↑", "Стрелка нагоре"], down: ["↓", "Стрелка надолу"],
+      right: ["→", "Стрелка надясно"],
+      ctrlZ: ["Ctrl+Z", "Ctrl+Z: край на въвеждането"], ctrlC: ["Ctrl+C", "Ctrl+C: край на програмата"],
+    },
+    terminal: "Терминалът на програмата",
+    output: "Какво извежда програмата",
+    sample: "Примерно пускане",
+    sources: "Изходен код",
+    run: "Изпълни",
+    reset: "Възстанови",
+    editorFiles: "Файловете на програмата",
+    editorLabel: (file) => `Изходният код ${file}, за редактиране`,
+    messages: "Съобщенията на компилатора",
+    loading: (done, total) => `зареждане на компилатора: ${done} от ${total} MB`,
+    loadingCompiler: "зареждане на компилатора",
+    loadingKept: "зареждане на компилатора, пазен в този браузър",
+    compiling: "компилиране",
+    notBuilt: "не е компилирана: вижте съобщенията",
+    built: (seconds) => `компилирана за ${seconds} s`,
+    resetDone: "урокът е възстановен",
+    cannotRun: "Този браузър не може да изпълни променена програма (няма WebAssembly JavaScript Promise " +
+      "Integration); „Старт“ пуска урока, какъвто е.",
+  };
+
+  const tables = { en, bg };
+  // The table of `lang`, the English words where it has none of its own.
+  function get(lang) {
+    const own = tables[lang] || en;
+    return Object.assign({}, en, own, {
+      states: Object.assign({}, en.states, own.states),
+      keys: Object.assign({}, en.keys, own.keys),
+    });
+  }
+  const strings = { tables, languages: Object.keys(tables), get };
+  if (typeof module === "object" && module.exports) module.exports = strings;
+  else root.lessonStrings = strings;
+})(this);
