@@ -114,17 +114,18 @@ endif()
 # is installed and the build is not sanitized (the two do not mix).
 find_program(SUITE_VALGRIND valgrind)
 set(SUITE_MEMCHECK OFF)
-if(SUITE_VALGRIND AND NOT SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+if(SUITE_VALGRIND AND NOT SANITIZE AND NOT CMAKE_CROSSCOMPILING AND NOT SUITE_WEB)
   set(SUITE_MEMCHECK ON)
 endif()
 
 # suite_transcript_command(OUT): the words that run one transcript case,
 # before its program, input and expected output: this build's runner, or for
-# a cross build the native build's runner (SUITE_TRANSCRIPT_RUNNER) starting
-# the program through the build's emulator (wine, node); empty for a cross
-# build without a native runner.
+# a cross build and the web build the native build's runner
+# (SUITE_TRANSCRIPT_RUNNER) starting the program through the build's
+# emulator (wine; node with the page's runtime); empty without a native
+# runner.
 function(suite_transcript_command out)
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING AND NOT SUITE_WEB)
     set(${out} transcript PARENT_SCOPE)
     return()
   endif()
@@ -163,17 +164,23 @@ set(SUITE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 function(add_program NAME)
   suite_program_arguments(P ${ARGN})
   suite_program_check(${NAME} P ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(variant IN ITEMS ${SUITE_CONSOLE_BACKEND} script)
-    if(NOT variant STREQUAL "script")
-      set(target ${NAME})
-    else()
-      set(target ${NAME}_scripted)
-    endif()
-    add_executable(${target} ${P_SOURCES})
-    suite_cp1251(${target})
-    target_link_libraries(${target} PRIVATE console_common console_${variant} ${P_LIBS})
-  endforeach()
-  install(TARGETS ${NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(SUITE_WEB)
+    # Both are compiled by the site build (web/CMakeLists.txt), into SUITE_WEB_BIN.
+    set(twin ${SUITE_WEB_BIN}/${NAME}_scripted.wasm)
+  else()
+    set(twin $<TARGET_FILE:${NAME}_scripted>)
+    foreach(variant IN ITEMS ${SUITE_CONSOLE_BACKEND} script)
+      if(NOT variant STREQUAL "script")
+        set(target ${NAME})
+      else()
+        set(target ${NAME}_scripted)
+      endif()
+      add_executable(${target} ${P_SOURCES})
+      suite_cp1251(${target})
+      target_link_libraries(${target} PRIVATE console_common console_${variant} ${P_LIBS})
+    endforeach()
+    install(TARGETS ${NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
   set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${NAME})
   set_property(GLOBAL PROPERTY SUITE_PROGRAM_${NAME}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   if(P_KEEPS_MEMORY)
@@ -200,8 +207,7 @@ function(add_program NAME)
     get_filename_component(case ${expected} NAME_WE)
     get_filename_component(dir ${expected} DIRECTORY)
     add_test(NAME ${NAME}.${case}
-             COMMAND ${runner} ${runner_flags} $<TARGET_FILE:${NAME}_scripted>
-                     ${dir}/${case}.in ${expected}
+             COMMAND ${runner} ${runner_flags} ${twin} ${dir}/${case}.in ${expected}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(${NAME}.${case} PROPERTIES LABELS transcript TIMEOUT 60)
     if(SUITE_MEMCHECK)

@@ -228,8 +228,12 @@ function freePort() {
 async function webkitSession(binary) {
   const port = await freePort();
   // The display's screen larger than any window the tests ask for.
+  // WebKitGTK keeps SharedArrayBuffer off, which Safari gives every
+  // cross-origin isolated page (the programs' workers wait on one): its
+  // JavaScript engine's own switch turns it on.
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1200x24", "WebKitWebDriver", "--port=" + port],
-    { stdio: ["ignore", "ignore", "pipe"], detached: true });
+    { stdio: ["ignore", "ignore", "pipe"], detached: true,
+      env: Object.assign({}, process.env, { JSC_useSharedArrayBuffer: "1" }) });
   // xvfb-run, its server and the driver are one process group.
   const end = () => {
     try {

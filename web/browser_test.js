@@ -266,19 +266,12 @@ async function usableTimes(browser, url, names) {
   return times;
 }
 
-<<<<<<< HEAD
-// The layout: at 1280 px the sources beside the program, at 390 px the
-// terminal's 80 columns within the width and nothing to scroll sideways.
+// The layout: at 1280 px the sources beside the program and the terminal's
+// 80 columns within the width, none cut off; at 390 px they are in the
+// terminal's own box, which scrolls sideways (web/phone_test.js has the
+// phone), and nothing else scrolls sideways.
 async function layout(browser, url, widths = [1280, 390]) {
   for (const width of widths) {
-=======
-// The layout: at 1280 px the sources beside the program and the terminal's
-// 80 columns within the width; at 390 px they are in the terminal's own
-// box, which scrolls sideways (web/phone_test.js has the phone), and
-// nothing else scrolls sideways.
-async function layout(browser, url) {
-  for (const width of [1280, 390]) {
->>>>>>> main
     const { page } = await open(browser, url, "linefind", width);
     await start(page);
     await waitState(page, "waiting for a line");
@@ -300,16 +293,12 @@ async function layout(browser, url) {
       };
     });
     check(m.scroll <= m.inner, `${width} px: nothing scrolls sideways (${m.scroll} px of ${m.inner})`);
-<<<<<<< HEAD
-    check(m.cols === 80 && m.terminal.right <= Math.min(m.inner, m.clip) + 0.5,
-      `${width} px: the terminal keeps 80 columns within the width, none cut off ` +
-        `(${Math.round(m.terminal.width)} px, ending at ${Math.round(m.terminal.right)} px of ${Math.min(m.inner, m.clip)})`);
-=======
     if (width === 1280)
-      check(m.cols === 80 && m.terminal.right <= m.screen.right, `${width} px: the terminal keeps 80 columns within the width (${Math.round(m.terminal.width)} px)`);
+      check(m.cols === 80 && m.terminal.right <= Math.min(m.inner, m.clip) + 0.5,
+        `${width} px: the terminal keeps 80 columns within the width, none cut off ` +
+          `(${Math.round(m.terminal.width)} px, ending at ${Math.round(m.terminal.right)} px of ${Math.min(m.inner, m.clip)})`);
     else
       check(m.cols === 80 && m.screen.right <= m.inner, `${width} px: the terminal's 80 columns in its own box within the width (${Math.round(m.terminal.width)} px in ${Math.round(m.screen.width)} px)`);
->>>>>>> main
     if (width === 1280)
       check(m.sources.left >= m.terminal.right && m.sources.top < m.terminal.bottom,
         "1280 px: the sources beside the program");
@@ -345,64 +334,10 @@ async function stopping(browser, url) {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site, engine);
   try {
-<<<<<<< HEAD
     // WebKit over WebDriver: the layout (its events and scripts before the
     // page's own, which the other checks need, are not there).
     if (engine === "webkit") await layout(browser, url, [1280]);
     else await everything(browser, url);
-=======
-    const index = await browser.newPage();
-    watchRequests(index);
-    await index.setViewport({ width: 1280, height: 900 });
-    await index.goto(url);
-    // The index lists the declared programs under their declared groups.
-    const declared = lessons();
-    const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
-    const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
-    check(JSON.stringify(names) === JSON.stringify(want),
-      `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
-    // Every picture, those below the fold too.
-    await index.evaluate(() => Promise.all([...document.querySelectorAll("ul.programs img")].map((i) => {
-      i.loading = "eager";
-      return i.decode().catch(() => {});
-    })));
-    const index_ = await index.evaluate(() => ({
-      groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
-      pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
-      backticks: document.body.innerText.includes("`"),
-    }));
-    check(JSON.stringify(index_.groups) === JSON.stringify(declared.groups.map((g) => g.en)) &&
-      index_.pictures === want.length && !index_.backticks,
-      `the index: its ${declared.groups.length} groups, a picture for each program, no backticks ` +
-        JSON.stringify(index_));
-    await shoot(index, "index");
-    await index.goto(url + "index.bg.html");
-    check(JSON.stringify(await index.$$eval("ul.programs .name", (l) => l.map((a) => a.textContent))) ===
-      JSON.stringify(want) &&
-      (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",
-      "the index in Bulgarian, with a link to the English one");
-    await index.close();
-    // First, while nothing else runs in the browser.
-    const usable = await usableTimes(browser, url, names);
-    // The programs played through, where the site has them (a site of some
-    // lessons only has its own).
-    const has = (name) => names.includes(name);
-    if (has("fifolifo")) await fifolifo(browser, url);
-    if (has("linefind")) await linefind(browser, url);
-    if (has("markbook")) await markbook(browser, url);
-    if (has("linefind")) {
-      await layout(browser, url);
-      await stopping(browser, url);
-    }
-    await everyPage(browser, url, names);
-    const sorted = usable.slice().sort((a, b) => a - b);
-    const median = sorted[Math.floor(sorted.length / 2)];
-    console.log("page usable after opening (ms, in the index's order): " + usable.join(" "));
-    // A bound that only a real fault crosses (a page that waits for
-    // something it never gets): the machine is shared with other work.
-    check(median < 5000, "pages usable within 5 s: median " + median + " ms, at most " + sorted[sorted.length - 1] + " ms");
-    check(failedRequests.length === 0, "no failed request on any page " + JSON.stringify(failedRequests));
->>>>>>> main
   } finally {
     await close();
   }
@@ -427,19 +362,16 @@ async function everything(browser, url) {
   const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
   check(JSON.stringify(names) === JSON.stringify(want),
     `the index lists the ${want.length} declared programs by group ` + JSON.stringify(names));
-  // The pictures load lazily: each one asked for now, as scrolling would.
-  const index_ = await index.evaluate(async () => {
-    const pictures = [...document.querySelectorAll("ul.programs img")];
-    await Promise.all(pictures.map((i) => {
-      i.loading = "eager";
-      return i.decode().catch(() => {});
-    }));
-    return {
-      groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
-      pictures: pictures.filter((i) => i.complete && i.naturalWidth > 0).length,
-      backticks: document.body.innerText.includes("`"),
-    };
-  });
+  // Every picture, those below the fold too.
+  await index.evaluate(() => Promise.all([...document.querySelectorAll("ul.programs img")].map((i) => {
+    i.loading = "eager";
+    return i.decode().catch(() => {});
+  })));
+  const index_ = await index.evaluate(() => ({
+    groups: [...document.querySelectorAll("h2")].map((h) => h.textContent),
+    pictures: [...document.querySelectorAll("ul.programs img")].filter((i) => i.complete && i.naturalWidth > 0).length,
+    backticks: document.body.innerText.includes("`"),
+  }));
   check(JSON.stringify(index_.groups) === JSON.stringify(declared.groups.map((g) => g.en)) &&
     index_.pictures === want.length && !index_.backticks,
     `the index: its ${declared.groups.length} groups, a picture for each program, no backticks ` +

@@ -2,9 +2,10 @@
 // Writes the lesson site into SITE: index.html with every program and its
 // one-line description, and SITE/NAME/index.html for each program with its
 // lesson (NAME.md of its folder), its sources highlighted, the live terminal and its
-// sample session. BIN holds the programs built to WebAssembly (NAME.js,
-// NAME.wasm). Everything the pages use is copied in: nothing is fetched
-// from elsewhere. Large files get compressed copies beside them, and the
+// sample session. BIN holds the programs built to WebAssembly (NAME.wasm,
+// web/compile/build_programs.mjs), which every page runs through the one
+// runtime (web/runtime/). Everything the pages use is copied in: nothing is
+// fetched from elsewhere. Large files get compressed copies beside them, and the
 // site's service worker keeps it all for later visits and offline use.
 "use strict";
 const fs = require("fs");
@@ -86,6 +87,12 @@ copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/x
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
+// The runtime of every program in the pages: its page side and its worker.
+for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
+  require("esbuild").buildSync({
+    entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
+    bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+  });
 copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
@@ -180,7 +187,7 @@ ${sources}
 </main>
 <script src="../assets/strings.js"></script>
 <script src="../assets/xterm.js"></script>
-<script src="${p.name}.js"></script>
+<script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
 <script src="../assets/lesson.js"></script>
 <script src="../assets/editor.js" async></script>`,
     lang
@@ -189,7 +196,6 @@ ${sources}
 
 for (const p of programs) {
   const dir = path.join(site, p.name);
-  copy(path.join(bin, p.name + ".js"), path.join(dir, p.name + ".js"));
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
   // Sound files play from the program's own folder, as at a terminal.
   for (const f of p.sounds) copy(path.join(p.dir, f), path.join(dir, f));
@@ -228,7 +234,9 @@ for (const p of programs) {
 }
 
 // The editor, its workers and the compiler (web/compile/).
-execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site], { stdio: "inherit" });
+// The layer for the page's compiler is built with the programs, beside BIN.
+execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
+  path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
 
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {

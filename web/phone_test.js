@@ -18,7 +18,7 @@ const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { launch, screenOf } = require("./browser");
+const { launch, lessonReady, screenOf, siteReady } = require("./browser");
 const { lessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
@@ -45,10 +45,7 @@ async function open(browser, url, where, viewport = phone) {
   page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message));
   await page.setViewport(viewport);
   await page.goto(url + where);
-  await page.waitForFunction((lesson) => (!lesson || (window.lesson && typeof startProgram === "function")) &&
-    (!("serviceWorker" in navigator) || !window.isSecureContext ||
-      (!!navigator.serviceWorker.controller && window.crossOriginIsolated)),
-  { timeout: 60000 }, /^[a-z0-9]+\//.test(where));
+  await page.waitForFunction(/^[a-z0-9]+\//.test(where) ? lessonReady : siteReady, { timeout: 60000 });
   return page;
 }
 
@@ -178,6 +175,19 @@ async function readable(browser, url) {
       const swiped = await measures(page);
       check(swiped.scrollLeft > 100 && swiped.pageWidth <= swiped.inner,
         `390 px: a swipe scrolls the terminal's box (${Math.round(swiped.scrollLeft)} px), not the page`);
+      // ⌫ held down repeats, as a keyboard's key does.
+      await cdp.send("Input.insertText", { text: "x".repeat(20) });
+      await settle(page);
+      const [bx, by] = await page.evaluate(() => {
+        const r = document.querySelector('.keybar [data-key="backspace"]').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: bx, y: by }] });
+      await sleep(1000);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await settle(page);
+      const erased = 20 - (await measures(page)).cursorX;
+      check(erased >= 3 && erased < 20, `390 px: ⌫ held for a second erased ${erased} letters`);
       const sizes = await page.evaluate(() =>
         ["#start", ".keybar button", "pre.source", ".teaches p"].map((s) => parseFloat(getComputedStyle(document.querySelector(s)).fontSize)));
       check(sizes.every((s) => s >= 14), "390 px: controls, sources and lesson text at a phone's reading size " + JSON.stringify(sizes));
@@ -190,6 +200,8 @@ async function readable(browser, url) {
 // the one before: ["text", s] as Input.insertText (typed text, or the
 // commit of a composition), ["compose", s...] as compositions in turn,
 // ["229", s] a keydown that says only "composing" and then its text,
+// ["retake", from, to, s] a composition that takes up the text from `from`
+// to `to` again (as a keyboard does with a word before the cursor),
 // ["key", name] a key with a keydown of its own, ["tap", key] a key of the
 // key bar.
 async function play(page, cdp, steps) {
@@ -200,7 +212,11 @@ async function play(page, cdp, steps) {
         await cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
         await sleep(20);
       }
-    else if (kind === "229") {
+    else if (kind === "retake") {
+      const [from, to, text] = args;
+      await cdp.send("Input.imeSetComposition",
+        { text, selectionStart: text.length, selectionEnd: text.length, replacementStart: from, replacementEnd: to });
+    } else if (kind === "229") {
       await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", windowsVirtualKeyCode: 229, key: "Unidentified" });
       await sleep(30);
       await cdp.send("Input.insertText", { text: args[0] });
@@ -216,7 +232,7 @@ async function play(page, cdp, steps) {
 const cases = [
   {
     what: "lines typed as on-screen keyboards send them, Ctrl+Z from the key bar, a key wait answered by one tap",
-    lines: ["слово о\r", "кот\r", "дом\r", "едно о\r", "две о\r", "три о\r", "четири о\r", "нос\r", "a cat о\t\r", "\x1a", "о\r"],
+    lines: ["слово о\r", "кот\r", "дом\r", "едно о\r", "две о\r", "три о\r", "четири о\r", "нос о\r", "a cat о\t\r", "\x1a", "о\r"],
     keys: ["q"],
     steps: [
       ["text", "слово о"], ["key", "Enter"],
@@ -225,7 +241,8 @@ const cases = [
       // Four runs of the keydown that says only "composing", then its text.
       ["229", "едно о"], ["tap", "enter"], ["229", "две о"], ["tap", "enter"],
       ["229", "три о"], ["tap", "enter"], ["229", "четири о"], ["tap", "enter"],
-      ["compose", "н", "но", "нос", "носх"], ["compose", "нос"], ["text", "нос"], ["tap", "enter"],
+      ["compose", "н", "но", "нос", "носх"], ["compose", "нос"], ["text", "нос"], ["text", "а о"],
+      ["retake", 0, 4, "нос"], ["text", "нос"], ["tap", "enter"],
       ["text", "a catt"], ["tap", "backspace"], ["text", " о"], ["tap", "tab"], ["tap", "enter"],
       ["tap", "ctrlZ"],
       ["compose", "о"], ["text", "о"], ["tap", "enter"],

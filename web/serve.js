@@ -5,9 +5,10 @@
 // accepts that encoding as the copy; every answer has its length, an ETag
 // and Last-Modified (a request that has them answered 304), and how long it
 // may be kept: for ever for a file in a folder named by its contents
-// (NAME-HASH/), otherwise only after asking again; the pages are
-// cross-origin isolated. With --plain it serves the files as they stand and
-// nothing more, as a plain static host does.
+// (NAME-HASH/), otherwise only after asking again. With --plain it serves
+// the files as they stand and nothing more, as a plain static host does;
+// otherwise every answer makes the pages cross-origin isolated, which their
+// programs' workers need (a SharedArrayBuffer to wait on).
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -74,7 +75,6 @@ function serve(request, response) {
     else response.end();
     return;
   }
-  // Cross-origin isolated pages, which a SharedArrayBuffer needs.
   headers["Cross-Origin-Opener-Policy"] = "same-origin";
   headers["Cross-Origin-Embedder-Policy"] = "require-corp";
   let sent = file;

@@ -5,7 +5,8 @@
 # the browser test of the lesson pages, the pages against the terminal (the
 # same keys typed into each native program in a pseudo-terminal, the
 # native build in build/, and into its page), the pages on a phone and
-# their accessibility check, and editing and compiling in the page.
+# their accessibility check, editing and compiling in the page, and a new
+# lesson's site.
 #
 # Every check runs, whatever failed before it. Each test program closes
 # with its line of figures, "NAME: N passed, M failed"; for one that ends
@@ -35,6 +36,10 @@ checks=(
   "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
   "phone|node web/phone_test.js build-web/site build"
+  # A lesson copied under a new name, built with its site alone: its page
+  # and its place in both indexes, taken by the browser test and by the
+  # page against the terminal.
+  "new lesson|env WEB=1 testing/new_lesson_test.sh $PWD/build-lesson"
 )
 
 start=$(date +%s)

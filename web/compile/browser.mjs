@@ -23,13 +23,14 @@ export async function openLesson(browser, url, name, before) {
   await page.goto(url + name + "/");
   // At a first visit the site's service worker takes the page over and
   // loads it again, cross-origin isolated.
+  // Polled by time: a page behind others gets no animation frames.
   await page.waitForFunction(() => navigator.serviceWorker.controller && window.crossOriginIsolated,
-    { timeout: 60000 });
+    { timeout: 60000, polling: 50 });
   await page.evaluate(() => localStorage.clear());
   // Opened again as a learner opens it (puppeteer's reload passes the
   // service worker by).
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000 });
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000, polling: 50 });
   return page;
 }
 

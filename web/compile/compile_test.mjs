@@ -436,18 +436,50 @@ async function openKept(browser, url, name) {
   return page;
 }
 
-// A browser without Promise Integration: Run says so, Start still runs.
+// A browser without Promise Integration (the names deleted before the
+// page's scripts run): Start and Run work as anywhere.
 async function withoutPromiseIntegration(browser, url) {
   const page = await openLesson(browser, url, "cmpsort", () => {
     delete WebAssembly.Suspending;
+    delete WebAssembly.promising;
   });
-  const [disabled, said] = await page.evaluate(() =>
-    [document.getElementById("run").disabled, window.editor.state]);
-  check(disabled && /Promise Integration.*Start runs the lesson/.test(said),
-    "without Promise Integration Run is off and the page says why: " + said);
+  check(await page.evaluate(() => !("Suspending" in WebAssembly) && !("promising" in WebAssembly)),
+    "without Promise Integration: the page has neither name");
   await page.click("#start");
   check(await waitState(page, "waiting for a line", 10000), "without Promise Integration Start runs the prebuilt program");
+  await page.keyboard.type("1");
+  await page.keyboard.press("Enter");
+  check(await waitText(page, "Data items in ascending order\n   2   4   6   8  10  12  37  45  68  89"),
+    "without Promise Integration the prebuilt program reads and answers");
+  await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  std::cout << \"edited\\n\";\n");
+  const built = await run(page);
+  check(/^built/.test(built.state) && (await waitState(page, "waiting for a line", 10000)) &&
+    (await waitText(page, "edited")), "without Promise Integration Run builds and runs the edited program: " + built.state);
   await page.close();
+}
+
+// Where no program can run, the terminal says why in one sentence and
+// Start and Run are off: a browser without WebAssembly, a page opened as
+// a file (never cross-origin isolated).
+async function cannotRun(browser, url) {
+  const said = async (page, pattern, what) => {
+    const text = await screenText(page);
+    const off = await page.evaluate(() => [document.getElementById("start").disabled, window.lesson.state]);
+    check(pattern.test(text) && off[0] && off[1] === "cannot run",
+      `${what}: the terminal says so and Start is off (${JSON.stringify(off)}) ` + JSON.stringify(text.trim()));
+  };
+  const page = await openLesson(browser, url, "cmpsort", () => {
+    delete window.WebAssembly;
+  });
+  await said(page, /no WebAssembly/, "without WebAssembly");
+  check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
+    "without WebAssembly Run is off and says why");
+  await page.close();
+  const file = await browser.newPage();
+  await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
+  await file.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 20000 });
+  await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+  await file.close();
 }
 
 // The first Run of an unchanged markbook (the compiler loaded in a fresh
@@ -474,7 +506,7 @@ const only = args.slice(1);
 const { browser, url, close } = await browse(site, engine);
 try {
   const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration,
-    plainHost, offline, rebuilt };
+    cannotRun, plainHost, offline, rebuilt };
   for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {

@@ -12,7 +12,7 @@
 // or {type: "failed", id, messages} (the compiler's and linker's own
 // words).
 import { compiledCopy } from "./cp1251.mjs";
-import { lessonOptions, linkOptions, consoleLibrary, prefix } from "./toolchain.mjs";
+import { lessonOptions, lessonIncludes, linkArguments, consoleLibrary, prefix, prefixOptions } from "./toolchain.mjs";
 
 // The two folders of this site build (compiler_files.mjs) and the sizes of
 // their files, set when the worker is bundled: the one compiler and the
@@ -147,7 +147,7 @@ const timed = async (what, f) => {
 
 // The precompiled header is read by every compile, unless it cannot be:
 // then the compile reads the headers' text, as without one.
-const withPrefix = ["-include-pch", prefix.folder + "/" + prefix.built];
+const withPrefix = prefixOptions;
 const prefixRefused = /precompiled (header|file)|AST file/;
 let usePrefix = true;
 
@@ -164,7 +164,7 @@ async function build({ files }) {
   // An object depends on its source and, to be safe, on every header.
   const headerKey = copies.filter((c) => !/\.(c|cc|cpp)$/.test(c.name)).map((c) => c.name + "\0" + new TextDecoder().decode(c.bytes)).join("\0");
   const sources = copies.filter((c) => /\.(c|cc|cpp)$/.test(c.name));
-  const flags = [...lessonOptions, "-I", "include", ...(usePrefix ? withPrefix : [])];
+  const flags = [...lessonOptions, ...lessonIncludes, ...(usePrefix ? withPrefix : [])];
   let messages = "";
   let failed = false;
   for (const source of sources) {
@@ -192,7 +192,7 @@ async function build({ files }) {
     postMessage({ type: "stage", text: "linking" });
     const inputs = { [consoleLibrary]: layer.library };
     for (const n of names) inputs[n] = objects.get(n).bytes;
-    const result = await timed("link", () => run([...linkOptions, ...names, consoleLibrary, "-o", "program.wasm"], inputs));
+    const result = await timed("link", () => run(linkArguments(names, consoleLibrary, "program.wasm"), inputs));
     messages += result.messages;
     if (!result.ok) return { ok: false, messages };
     linked = { key: linkKey, wasm: result.files["program.wasm"] };

@@ -102,7 +102,7 @@ export function prefixHeader(sources, layerHeaders) {
 // The precompiled header of `header` over the layer's headers, made with the
 // page's options (and kept in `cache` while they and the compiler are the
 // same): the tree of its folder, for the compiler's virtual files.
-async function precompiled(header, headers, cache) {
+export async function precompiled(header, headers, cache) {
   const key = digest([fs.readFileSync(path.join(gen, "bundle.js")), header, ...lessonOptions,
     ...Object.entries(headers).flat()]);
   const kept = path.join(cache, key + ".pch");

@@ -2,7 +2,8 @@
 // link in the page, then run in the page's terminal) and Reset; the page's
 // Stop ends the changed program too. Edits
 // are kept in localStorage per program. The compiler is loaded only at the
-// first Run; the program runs in a worker, so Stop ends it at once.
+// first Run; the program runs in a worker of the page's runtime
+// (web/runtime/), as the prebuilt one does, so Stop ends it at once.
 import { EditorView, basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { cpp } from "@codemirror/lang-cpp";
@@ -15,9 +16,8 @@ const assets = new URL(".", document.currentScript.src);
 // The page's words in its language (web/site/strings.js).
 const words = window.lessonStrings.get(document.documentElement.lang);
 
-// The page's programs need JavaScript Promise Integration for the calls
-// that wait; the prebuilt program (Start) runs without it.
-const canRun = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
+// What keeps this browser or this page from running a program, if anything.
+const cannotRun = window.LessonRuntime.problem();
 
 function element(tag, attributes = {}, text = "") {
   const e = document.createElement(tag);
@@ -185,32 +185,27 @@ async function main() {
     });
   }
 
-  // The running program's worker; its console is the lesson's terminal,
-  // whose Stop (and Ctrl+C, and a new start) ends the worker.
-  let running = null;
-  const launch = (wasm) => (con) => {
-    const worker = new Worker(new URL("run_worker.js", assets));
-    running = worker;
-    con.stop = () => {
-      worker.terminate();
-      if (running === worker) running = null;
+  // The built program, started in the lesson's terminal by the runtime;
+  // its Stop (and Ctrl+C, and a new start) ends it.
+  let running = false;
+  const launch = (wasm) => {
+    const start = window.LessonRuntime.launcher(wasm);
+    return (con) => {
+      const exit = con.onExit;
+      con.onExit = (code) => {
+        running = false;
+        exit(code);
+      };
+      running = true;
+      start(con);
+      const stop = con.stop;
+      con.stop = () => {
+        running = false;
+        if (stop) stop();
+      };
     };
-    worker.onmessage = (event) => {
-      const m = event.data;
-      if (m.type === "write") con.conWrite(m.bytes);
-      else if (m.type === "call") {
-        Promise.resolve(con[m.name](...m.args)).then((value) => {
-          if (m.id) worker.postMessage({ type: "reply", id: m.id, value });
-        });
-      } else if (m.type === "exit" || m.type === "fault") {
-        if (m.type === "fault") con.conWrite(new TextEncoder().encode("\r\n[the program broke: " + m.text + "]\r\n"));
-        con.stop();
-        con.onExit(m.type === "exit" ? m.code : "broke");
-      }
-    };
-    worker.postMessage({ type: "start", wasm });
   };
-  editor.running = () => running !== null;
+  editor.running = () => running;
 
   async function run() {
     runButton.disabled = true;
@@ -229,9 +224,9 @@ async function main() {
     window.lesson.start(launch(result.wasm));
   }
 
-  if (!canRun) {
+  if (cannotRun) {
     runButton.disabled = true;
-    say(words.cannotRun);
+    say(window.lessonStrings.get("en").cannotRun[cannotRun], words.cannotRun[cannotRun]);
   }
   runButton.addEventListener("click", () => run());
   resetButton.addEventListener("click", () => {

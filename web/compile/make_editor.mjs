@@ -1,16 +1,16 @@
 // node web/compile/make_editor.mjs TOP SITE [LAYER]
 // Adds to the lesson site in SITE what a page needs to edit its program and
-// run the edited one: the editor and the two workers (bundled from npm with
-// esbuild, nothing fetched from elsewhere), the WebAssembly compiler's
-// files, the console layer compiled for it (built into
-// TOP/build-web/wasi-console/ and kept there while the layer is unchanged,
-// or the one already built in LAYER) with the lessons' precompiled header
-// (kept in TOP/build-web/prefix-header/), and for each program
-// SITE/NAME/edit.json with its sources.
+// run the edited one: the editor and the compiler's worker (bundled from npm
+// with esbuild, nothing fetched from elsewhere), the WebAssembly compiler's
+// files, the console layer compiled for it (in TOP/build-web/wasi-console/,
+// made by build_programs.mjs with the programs, or the one in LAYER) with
+// the lessons' precompiled header (kept in TOP/build-web/prefix-header/),
+// and for each program SITE/NAME/edit.json with its sources. The edited
+// program runs through the page's runtime, as the prebuilt one does
+// (web/runtime/).
 import fs from "node:fs";
 import path from "node:path";
 import * as esbuild from "esbuild";
-import { buildConsole } from "./build_console.mjs";
 import { writeCompiler, writeLibrary } from "./compiler_files.mjs";
 import programsModule from "../programs.js";
 
@@ -30,7 +30,6 @@ for (const p of programsModule.lessons().programs) {
 // The compiler and the console layer with the lessons' precompiled header,
 // each in a folder named by its contents; the compile worker is told both.
 const layer = layerArg || path.join(top, "build-web", "wasi-console");
-if (!layerArg) await buildConsole(top, layer);
 const folders = {
   compiler: writeCompiler(assets),
   library: await writeLibrary(assets, layer, lessons, path.join(top, "build-web", "prefix-header")),
@@ -49,7 +48,6 @@ const bundle = (entry, out, format) =>
 await Promise.all([
   bundle("editor.mjs", "editor.js", "iife"),
   bundle("compile_worker.mjs", "compile_worker.js", "esm"),
-  bundle("run_worker.mjs", "run_worker.js", "iife"),
 ]);
 
 const megabytes = (Object.values(folders.sizes).reduce((a, b) => a + b, 0) / 1e6).toFixed(0);

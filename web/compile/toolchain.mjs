@@ -1,6 +1,8 @@
 // The one set of compiler and linker options for the programs compiled
-// with the WebAssembly clang: the console layer at site build time and the
-// learner's sources in the page use the same, so their objects link.
+// with the WebAssembly clang: the console layer and the prebuilt programs
+// at site build time (build_programs.mjs) and the learner's sources in the
+// page (compile_worker.mjs) use the same, so an unchanged lesson is the
+// same program from Start and from Run.
 
 // Its C++ library is built without exceptions; the copies are Windows-1251
 // (cp1251.mjs), which clang takes as they stand.
@@ -13,20 +15,27 @@ const common = [
 // time) and changes nothing that the lessons show.
 export const layerOptions = [...common, "-O1"];
 export const lessonOptions = [...common, "-O0"];
+// A lesson's sources are compiled beside their headers, with the layer's
+// public headers (console.h, ...) in this folder.
+export const lessonIncludes = ["-I", "include"];
 
 // The stack of the lessons' recursive functions is as deep as on a desktop.
-// The run worker calls the web streams' functions for descriptors 0 and 1.
-export const streamFunctions = [
-  "con_web_write", "con_web_before_read", "con_web_take", "con_web_room", "con_web_room_size",
-  "con_web_arrived",
-];
-export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576",
-  ...streamFunctions.map((f) => "-Wl,--export=" + f)];
+export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576"];
 
-// The library of the console layer, as the page links it.
+// The library of the console layer, as the page links it, and the one the
+// scripted twins link (the same with the scripted backend).
 export const consoleLibrary = "libconsole.a";
+export const scriptLibrary = "libconsole_script.a";
+
+// The arguments of clang++ that link `objects` with the console `library`
+// into `output`: the whole library, so that the layer's streams and its
+// start before main are there whatever the program calls.
+export const linkArguments = (objects, library, output) =>
+  [...linkOptions, ...objects, "-Wl,--whole-archive", library, "-Wl,--no-whole-archive", "-o", output];
 
 // The precompiled header of what the lessons include, in the compiler's
 // virtual files: the header it is made of (read again by each compile that
 // uses it) and the precompiled one, made with lessonOptions.
 export const prefix = { folder: "pch", header: "lessons.h", built: "lessons.pch" };
+// What a compile adds to read it.
+export const prefixOptions = ["-include-pch", prefix.folder + "/" + prefix.built];

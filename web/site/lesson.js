@@ -14,8 +14,9 @@
 // Ctrl+C (or stop()) ended the program.
 // LessonConsole.sound(): tone(hz, ms) and play(name) through Web Audio.
 //
-// The lesson page itself (the part at the end) starts the program's
-// WebAssembly module (startProgram, from NAME.js) with them.
+// The lesson page itself (the part at the end) starts the program with them
+// through the page's runtime (runtime.js: startProgram for the lesson's own
+// program, LessonRuntime for any other), which runs it in a worker.
 (function () {
   "use strict";
 
@@ -41,6 +42,10 @@
     let ended = false;
     let waits = 0; // waits begun: reads and key waits that found nothing typed
     let counted = false; // this wait is counted
+    // A key wait has given its key and the program has not acted since:
+    // keys typed meanwhile are kept unechoed as at the key wait, as a
+    // terminal still in the key wait's mode keeps them.
+    let settling = false;
 
     const state = (text) => events.state && events.state(text);
 
@@ -166,6 +171,7 @@
       if (!keyTaker) term.write("^C");
       term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
       ended = true;
+      settling = false;
       reader = keyTaker = null;
       raw = "";
       lines = [];
@@ -180,7 +186,7 @@
         stop();
         return;
       }
-      if (keyTaker) {
+      if (keyTaker || settling) {
         raw += data;
       } else {
         for (let rest = data; rest.length > 0;) {
@@ -192,7 +198,17 @@
       serve();
     }
 
+    // The program acts again (it writes, reads, waits for a key or ends):
+    // the keys kept since its last key wait are typed-ahead input.
+    function acted() {
+      if (!settling) return;
+      settling = false;
+      if (raw.length > 0) lines.push(raw.replace(/\r/g, "\n"));
+      raw = "";
+    }
+
     function read(size) {
+      acted();
       const give = () => {
         const part = typed.subarray(0, size);
         typed = typed.subarray(part.length);
@@ -211,9 +227,11 @@
     }
 
     function key() {
+      acted();
       return new Promise((resolve) => {
         counted = false;
         keyTaker = (k) => {
+          settling = true;
           state("running");
           resolve(encoder.encode(k)[0] || 0);
         };
@@ -227,19 +245,23 @@
       lines = [];
       typed = new Uint8Array(0);
       reader = keyTaker = null;
-      afterEnd = ended = false;
+      afterEnd = ended = settling = false;
     }
 
     // The program has ended: what is typed from now on goes nowhere.
     function close() {
       ended = true;
+      settling = false;
       reader = keyTaker = null;
       raw = "";
       lines = [];
     }
 
     return {
-      write: (bytes) => term.write(bytes),
+      write: (bytes) => {
+        acted();
+        term.write(bytes);
+      },
       read, key, stop, reset, type, close,
       keysLeft: () => raw.length + lines.length,
       waits: () => waits,
@@ -399,9 +421,12 @@
     on("blur", () => {
       if (!composing) clear();
     });
+    // A key typed otherwise stands between the field's text and what comes
+    // after it: no later change of the field reaches back across it.
     return (data) => {
       type(data);
-      if (/[\r\x03]/.test(data) && !composing) clear();
+      if (composing) ended = Array.from(field.value).length;
+      else clear();
     };
   }
 
@@ -431,19 +456,45 @@
   }
 
   // The key bar of a touch screen: keys a phone's keyboard lacks. A tap
-  // leaves the focus (and so the on-screen keyboard) where it was.
+  // leaves the focus (and so the on-screen keyboard) where it was. Held
+  // down, Backspace and the arrows repeat, as a keyboard's keys do.
   function keyBar(term, typed) {
     const arrow = (letter) => () => (term.modes.applicationCursorKeysMode ? "\x1bO" : "\x1b[") + letter;
     const keys = {
       enter: () => "\r", backspace: () => "\x7f", tab: () => "\t", ctrlZ: () => "\x1a", ctrlC: () => "\x03",
       up: arrow("A"), down: arrow("B"), right: arrow("C"), left: arrow("D"),
     };
+    const repeats = ["backspace", "up", "down", "right", "left"];
     for (const button of document.querySelectorAll(".keybar [data-key]")) {
       const key = keys[button.dataset.key];
       if (!key) continue;
-      button.addEventListener("pointerdown", (e) => e.preventDefault());
+      let timer = 0, repeated = false;
+      const release = () => {
+        clearTimeout(timer);
+        timer = 0;
+      };
+      button.addEventListener("pointerdown", (e) => {
+        e.preventDefault();
+        repeated = false;
+        if (!repeats.includes(button.dataset.key)) return;
+        const again = (wait) => {
+          timer = setTimeout(() => {
+            repeated = true;
+            typed(key());
+            again(80);
+          }, wait);
+        };
+        release();
+        again(500);
+      });
+      for (const type of ["pointerup", "pointercancel", "pointerleave"]) button.addEventListener(type, release);
       button.addEventListener("mousedown", (e) => e.preventDefault());
-      button.addEventListener("click", () => typed(key()));
+      button.addEventListener("contextmenu", (e) => e.preventDefault());
+      // A press that repeated has typed its keys already.
+      button.addEventListener("click", () => {
+        if (!repeated) typed(key());
+        repeated = false;
+      });
     }
   }
 
@@ -586,7 +637,7 @@
     lesson.state = text;
   }
 
-  let program = null; // what start() gave its module: a launcher may set program.stop
+  let program = null; // the console start() gave the program: its launcher sets program.stop
   const con = create(term, {
     state: setStatus,
     interrupted: () => {
@@ -639,7 +690,6 @@
       conRead: live(con.read),
       conKey: live(con.key),
       conTone: live(audio.tone),
-      conSleep: live((milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds))),
       conSound: (name) => {
         if (mine === run) audio.play(name);
       },
@@ -654,8 +704,9 @@
         showTitle("");
         buttons(false);
       },
-      print: () => {},
-      printErr: (text) => console.warn(text),
+      conError: (bytes) => {
+        if (mine === run) console.warn(new TextDecoder().decode(bytes));
+      },
     };
     (typeof launch === "function" ? launch : startProgram)(program);
   }
@@ -667,12 +718,21 @@
     windowColours: () => Object.assign({}, windowColours),
   };
   window.lesson = lesson;
+  // Where no program can run here, the terminal says why and what to do.
+  const reason = window.LessonRuntime.problem();
+  const cannotRun = reason && words.cannotRun[reason];
+  if (cannotRun) {
+    term.write(cannotRun.replace(/(.{1,79})(?: +|$)/g, "$1\r\n"));
+    lesson.cannotRun = cannotRun;
+    con.close(); // nothing typed goes anywhere
+  }
   startButton.addEventListener("click", start);
   restartButton.addEventListener("click", start);
   stopButton.addEventListener("click", () => {
     con.stop();
     term.focus();
   });
-  setStatus("not started");
+  setStatus(cannotRun ? "cannot run" : "not started");
   buttons(false);
+  if (cannotRun) startButton.disabled = restartButton.disabled = true;
 })();

@@ -24,6 +24,7 @@
       "waiting for a line": "waiting for a line",
       "waiting for a key": "waiting for a key",
       "ended by Ctrl+C": "ended by Ctrl+C",
+      "cannot run": "cannot run",
     },
     ended: (code) => `ended (${code})`,
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
@@ -32,7 +33,8 @@
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
       "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
       "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
-      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program. " +
+      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program; " +
+      "<kbd>⌫</kbd> and the arrows repeat while held. " +
       "Tap the terminal to bring up the keyboard.",
     keyBar: "Keys for the terminal",
     keys: {
@@ -57,8 +59,17 @@
     notBuilt: "not built: see the messages",
     built: (seconds) => `built in ${seconds} s`,
     resetDone: "reset to the lesson",
-    cannotRun: "This browser cannot run an edited program (it lacks WebAssembly JavaScript Promise Integration); " +
-      "Start runs the lesson as it is.",
+    // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
+    cannotRun: {
+      noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
+        "Edge or Safari has).",
+      openedAsFile: "Opened as a file, the page cannot run the program: serve the site (./run web) and open " +
+        "its http:// address.",
+      notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
+        "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
+        "(SharedArrayBuffer is off).",
+    },
   };
 
   const bg = {
@@ -77,6 +88,7 @@
       "waiting for a line": "чака ред",
       "waiting for a key": "чака клавиш",
       "ended by Ctrl+C": "прекратена с Ctrl+C",
+      "cannot run": "не може да се изпълни",
     },
     ended: (code) => `завърши (${code})`,
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
@@ -85,7 +97,8 @@
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
       "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
-      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата. " +
+      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата; " +
+      "задържани, <kbd>⌫</kbd> и стрелките се повтарят. " +
       "Докоснете терминала, за да се появи клавиатурата.",
     keyBar: "Клавиши за терминала",
     keys: {
@@ -110,8 +123,16 @@
     notBuilt: "не е компилирана: вижте съобщенията",
     built: (seconds) => `компилирана за ${seconds} s`,
     resetDone: "урокът е възстановен",
-    cannotRun: "Този браузър не може да изпълни променена програма (няма WebAssembly JavaScript Promise " +
-      "Integration); „Старт“ пуска урока, какъвто е.",
+    cannotRun: {
+      noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
+        "Chrome, Edge и Safari имат).",
+      openedAsFile: "Отворена като файл, страницата не може да изпълни програмата: пуснете сайта на сървър " +
+        "(./run web) и отворете адреса му с http://.",
+      notIsolated: "Страницата не може да изпълни програмата: сървърът ѝ трябва да изпраща " +
+        "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
+      noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
+        "програмата (SharedArrayBuffer е изключен).",
+    },
   };
 
   const tables = { en, bg };

@@ -1,47 +1,63 @@
-// The transcoding streams of a WebAssembly build: what the C library writes
-// to descriptor 1 and reads from descriptor 0 passes through Windows-1251
-// <-> UTF-8 here, on its way to and from the page's terminal (or, under
-// Node, the process's own standard streams).
+// The transcoding streams of the page's programs (wasm32-wasi): the C
+// library's stdout, stderr and stdin stay as they are, and what they hand
+// to the system for descriptors 1, 2 and 0 passes through Windows-1251 <->
+// UTF-8 here, on its way to and from plain WASI descriptors: the page's
+// terminal through its runtime (web/runtime/), or a process's standard
+// streams under Node. printf and std::cout share stdout's buffer and keep
+// their order; standard error has no buffer, and each write of it sends
+// what standard output holds first, so the two show in the order they
+// were written.
 //
-// The C library's stdout and stdin stay as they are; their descriptors'
-// reads and writes come here through streams.js, so printf and std::cout
-// share stdout's buffer and keep their order, and a read waits on the page
-// without holding it.
-#include <emscripten.h>
+// The C library's streams reach the system through writev, readv and
+// read; the layer's own (with write) take their place in the link, and
+// every other descriptor goes to the system as it stands.
+#include <sys/uio.h>
+#include <unistd.h>
+#include <wasi/api.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "text/streams.h"
 #include "text/transcode.h"
 
-// The page sets Module.conWrite; without it (Node) the process's file
-// descriptor 1 is used.
-EM_JS(int, web_io_is_page, (), { return Module["conWrite"] ? 1 : 0; });
-
-EM_JS(int, web_io_write, (const char* data, size_t size), {
-  var bytes = HEAPU8.slice(data, data + size);
-  if (Module["conWrite"]) {
-    Module["conWrite"](bytes);
-    return 0;
-  }
-  var fs = require("fs");
-  var done = 0;
-  while (done < bytes.length) {
-    try {
-      done += fs.writeSync(1, bytes, done, bytes.length - done);
-    } catch (e) {
-      if (e.code === "EAGAIN") continue;
-      return -1;
-    }
-  }
-  return 0;
-});
-
 namespace con {
 namespace {
 
-bool send(const char* utf8, std::size_t size) { return web_io_write(utf8, size) == 0; }
+// Writes all of `data` to descriptor `fd`; false when it cannot.
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    __wasi_ciovec_t piece{reinterpret_cast<const std::uint8_t*>(data), size};
+    __wasi_size_t n = 0;
+    __wasi_errno_t error = __wasi_fd_write(fd, &piece, 1, &n);
+    if (error != 0 || n == 0) {
+      errno = error != 0 ? error : EIO;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool send(const char* utf8, std::size_t size) { return write_all(STDOUT_FILENO, utf8, size); }
+
+// Standard error without a reader loses the message, not the program.
+bool send_error(const char* utf8, std::size_t size) {
+  write_all(STDERR_FILENO, utf8, size);
+  return true;
+}
+
+// One read of descriptor 0: what was typed (a line, on the page), 0 at the
+// end of input, less at an error.
+long read_typed(unsigned char* into, std::size_t room) {
+  __wasi_iovec_t piece{into, room};
+  __wasi_size_t n = 0;
+  if (__wasi_fd_read(STDIN_FILENO, &piece, 1, &n) != 0) return -1;
+  return static_cast<long>(n);
+}
 
 DecodedInput& input() {
   static DecodedInput decoded;
@@ -52,35 +68,74 @@ DecodedInput& input() {
 
 void flush_platform_streams() {}  // stdout's own buffer is the only one
 
+// At a terminal (the page's, whose descriptors are character devices)
+// stdout goes out at each line end; into a pipe or a file when its buffer
+// is full, at a read or a console operation (flush_all), and at the end.
 void install_streams() {
   static char out_buffer[1 << 16];
-  std::setvbuf(stdout, out_buffer, web_io_is_page() != 0 ? _IOLBF : _IOFBF, sizeof out_buffer);
-  std::atexit(flush_all);  // the runtime's end does not flush stdout by itself
+  std::setvbuf(stdout, out_buffer, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof out_buffer);
 }
 
 }  // namespace con
 
-// Called by streams.js.
 extern "C" {
 
-// What the C library writes to descriptor 1.
-EMSCRIPTEN_KEEPALIVE void con_web_write(const char* data, std::size_t size) {
-  con::write_utf8(data, size, con::send);
+ssize_t writev(int fd, const struct iovec* buffers, int count) {
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    const char* data = static_cast<const char*>(buffers[i].iov_base);
+    std::size_t size = buffers[i].iov_len;
+    if (size == 0) continue;
+    if (fd == STDOUT_FILENO) {
+      con::write_utf8(data, size, con::send);  // ends the program if nobody reads
+    } else if (fd == STDERR_FILENO) {
+      if (total == 0) con::flush_all();
+      con::write_utf8(data, size, con::send_error);
+    } else if (!con::write_all(fd, data, size)) {
+      if (total == 0) return -1;
+      break;
+    }
+    total += size;
+  }
+  return static_cast<ssize_t>(total);
 }
 
-// Before a read waits: a prompt printed with printf must be seen first.
-EMSCRIPTEN_KEEPALIVE void con_web_before_read() { con::flush_all(); }
-
-// The steps of a read of descriptor 0 (DecodedInput): decoded bytes held,
-// where the next typed bytes go and how many fit, and their arrival (none:
-// the end of input, for this read).
-EMSCRIPTEN_KEEPALIVE std::size_t con_web_take(char* out, std::size_t size) {
-  return con::input().take_held(out, size);
+// Decoded bytes into the first buffers, waiting for typed ones only while
+// there are none yet: a read hands over what has been typed, as a
+// terminal's does. None typed is the end, for this read.
+ssize_t readv(int fd, const struct iovec* buffers, int count) {
+  if (fd != STDIN_FILENO) {
+    __wasi_size_t n = 0;
+    __wasi_errno_t error =
+        __wasi_fd_read(fd, reinterpret_cast<const __wasi_iovec_t*>(buffers), count, &n);
+    if (error != 0) {
+      errno = error;
+      return -1;
+    }
+    return static_cast<ssize_t>(n);
+  }
+  con::flush_all();  // a prompt printed with printf must be seen first
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    char* out = static_cast<char*>(buffers[i].iov_base);
+    std::size_t size = buffers[i].iov_len;
+    if (size == 0) continue;
+    std::size_t n = total == 0 ? con::input().take(out, size, false, con::read_typed)
+                               : con::input().take_held(out, size);
+    total += n;
+    if (n < size) break;
+  }
+  return static_cast<ssize_t>(total);
 }
-EMSCRIPTEN_KEEPALIVE unsigned char* con_web_room() { return con::input().room(); }
-EMSCRIPTEN_KEEPALIVE std::size_t con_web_room_size() { return con::input().room_size(); }
-EMSCRIPTEN_KEEPALIVE std::size_t con_web_arrived(std::size_t n) {
-  return con::input().arrived(n, n == 0, false);
+
+ssize_t write(int fd, const void* data, size_t size) {
+  iovec buffer{const_cast<void*>(data), size};
+  return writev(fd, &buffer, 1);
+}
+
+ssize_t read(int fd, void* into, size_t size) {
+  iovec buffer{into, size};
+  return readv(fd, &buffer, 1);
 }
 
 }  // extern "C"

@@ -1,50 +1,35 @@
-// The web backend: the program runs in a page, its console is an in-page
-// terminal that understands the escape sequences of the terminal backend,
-// and the calls that wait (key waits, pauses, tones) wait on the page's
-// promises through Asyncify, so the page stays responsive meanwhile.
+// The web backend: the program (wasm32-wasi) runs in a worker of the page,
+// its console is an in-page terminal that understands the escape
+// sequences of the terminal backend, and the calls that wait (key waits,
+// pauses, tones) block the worker, never the page, until the page answers.
 //
-// The page gives the module these functions (web/site/lesson.js):
-//   conWrite(bytes)        UTF-8 output for the terminal
-//   conRead(size)          a promise of the next typed UTF-8 bytes; none at the end
-//   conKey()               a promise of the next key's first byte, not echoed
-//   conTone(hz, ms)        a promise that ends when the tone has played
-//   conSleep(ms)           a promise that ends after that time
-//   conSound(name)         a sound file of the lesson, played in the background
+// The page's runtime (web/runtime/) gives the program these functions, as
+// imports of the module "con":
+//   key()               the next key's first byte, not echoed (0: none came)
+//   sleep(ms)           returns after that time
+//   tone(hz, ms)        returns when the tone has played
+//   sound(name, size)   a sound file of the lesson (UTF-8), played in the
+//                       background
+// Standard input and output are plain WASI descriptors (streams.cpp).
 //
 // The screen calls are those of the terminal backend (backends/escapes/):
 // the escape sequences of a colour terminal that understands OSC window
 // colours, the same bytes; the page shows the window title.
-#include <emscripten.h>
 #include <unistd.h>
 
+#include <cstring>
 
 #include "core/backend.h"
 #include "backends/escapes/screen.h"
 
-EM_ASYNC_JS(int, web_key, (), {
-  if (!Module["conKey"]) return 0;
-  return await Module["conKey"]();
-});
+#define CON_PAGE(name) __attribute__((import_module("con"), import_name(#name)))
 
-EM_ASYNC_JS(void, web_sleep, (double milliseconds), {
-  if (Module["conSleep"]) {
-    await Module["conSleep"](milliseconds);
-  } else {
-    await new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
-  }
-});
-
-EM_ASYNC_JS(void, web_tone, (double frequency, double milliseconds), {
-  if (Module["conTone"]) {
-    await Module["conTone"](frequency, milliseconds);
-  } else {
-    await new Promise(function (resolve) { setTimeout(resolve, milliseconds); });
-  }
-});
-
-EM_JS(void, web_sound, (const char* name), {
-  if (Module["conSound"]) Module["conSound"](UTF8ToString(name));
-});
+extern "C" {
+CON_PAGE(key) int con_page_key();
+CON_PAGE(sleep) void con_page_sleep(double milliseconds);
+CON_PAGE(tone) void con_page_tone(double frequency, double milliseconds);
+CON_PAGE(sound) void con_page_sound(const char* name, std::size_t size);
+}
 
 namespace con::backend {
 
@@ -62,15 +47,18 @@ void screen::changed() {}
 
 void marker(std::string_view) {}
 
-int key_wait() { return web_key(); }
+int key_wait() { return con_page_key(); }
 
-void sleep_ms(unsigned long milliseconds) { web_sleep(static_cast<double>(milliseconds)); }
+void sleep_ms(unsigned long milliseconds) { con_page_sleep(static_cast<double>(milliseconds)); }
 
 void tone(unsigned long frequency, unsigned long milliseconds) {
-  web_tone(static_cast<double>(frequency), static_cast<double>(milliseconds));
+  con_page_tone(static_cast<double>(frequency), static_cast<double>(milliseconds));
 }
 
-void play_sound(const char* file) { web_sound(file != nullptr ? file : ""); }
+void play_sound(const char* file) {
+  if (file == nullptr) file = "";
+  con_page_sound(file, std::strlen(file));
+}
 
 void end_for_closed_output() { _exit(0); }
 

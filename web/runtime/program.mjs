@@ -1,0 +1,128 @@
+// What a lesson program (wasm32-wasi) asks of the system, in one place for
+// the page's worker (worker.mjs) and for Node (node.mjs): the WASI calls of
+// the C library (descriptors 0, 1 and 2, the clocks, random bytes, the
+// program's end) and the page functions of the web backend
+// (console/backends/web/web.cpp, the imports of the module "con").
+//
+// runProgram(module, host) runs the compiled module to its end and returns
+// how it ended: {code} for an exit with that status, {fault} for a program
+// that broke (a trap; fault is the engine's message). The host gives what
+// only it can:
+//   write(bytes)       descriptor 1: the program's UTF-8 output
+//   error(bytes)       descriptor 2: standard error, as written
+//   read(size)         descriptor 0: up to size typed bytes (UTF-8); an
+//                      empty array at the end of input, for this read
+//   key()              the next key's first byte, not echoed
+//   sleep(ms), tone(hz, ms), sound(name)
+//   terminal           true where descriptors 0 and 1 are a terminal
+// The calls that wait (read, key, sleep, tone) block until they are done.
+
+const ENOSYS = 52, EBADF = 8, ESPIPE = 70;
+// Rights of a descriptor: everything but seeking and telling (a stream).
+const STREAM_RIGHTS = 0xffffffffn & ~((1n << 2n) | (1n << 5n));
+const FILETYPE_CHARACTER_DEVICE = 2, FILETYPE_UNKNOWN = 0;
+
+class Exit {
+  constructor(code) {
+    this.code = code;
+  }
+}
+
+export async function runProgram(module, host) {
+  let memory = null;
+  const view = () => new DataView(memory.buffer);
+  const bytesAt = (ptr, size) => new Uint8Array(memory.buffer, ptr, size);
+  const text = (ptr, size) => new TextDecoder().decode(bytesAt(ptr, size));
+  // The buffers of a WASI read or write: [pointer, length] each.
+  const buffers = (iovs, count) =>
+    Array.from({ length: count }, (_, i) => [view().getUint32(iovs + 8 * i, true), view().getUint32(iovs + 8 * i + 4, true)]);
+  const name = new TextEncoder().encode("program\0");
+
+  const con = {
+    key: () => host.key() | 0,
+    sleep: (ms) => host.sleep(ms),
+    tone: (hz, ms) => host.tone(hz, ms),
+    sound: (ptr, size) => host.sound(text(ptr, size)),
+  };
+
+  // No files, no arguments beyond the program's name, no environment;
+  // anything not named here is refused (ENOSYS).
+  const wasi = {
+    args_sizes_get(argc, size) {
+      view().setUint32(argc, 1, true);
+      view().setUint32(size, name.length, true);
+      return 0;
+    },
+    args_get(argv, buffer) {
+      view().setUint32(argv, buffer, true);
+      bytesAt(buffer, name.length).set(name);
+      return 0;
+    },
+    environ_sizes_get(count, size) {
+      view().setUint32(count, 0, true);
+      view().setUint32(size, 0, true);
+      return 0;
+    },
+    environ_get: () => 0,
+    clock_time_get(id, precision, out) {
+      const ns = id === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
+      view().setBigUint64(out, ns, true);
+      return 0;
+    },
+    clock_res_get(id, out) {
+      view().setBigUint64(out, 1000n, true);
+      return 0;
+    },
+    random_get(ptr, size) {
+      for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytesAt(ptr + at, Math.min(65536, size - at)));
+      return 0;
+    },
+    fd_write(fd, iovs, count, written) {
+      if (fd !== 1 && fd !== 2) return EBADF;
+      let total = 0;
+      for (const [ptr, len] of buffers(iovs, count)) {
+        if (len === 0) continue;
+        const bytes = bytesAt(ptr, len).slice();
+        if (fd === 1) host.write(bytes);
+        else host.error(bytes);
+        total += len;
+      }
+      view().setUint32(written, total, true);
+      return 0;
+    },
+    // The layer's streams read into one buffer at a time.
+    fd_read(fd, iovs, count, read) {
+      if (fd !== 0) return EBADF;
+      const [[ptr, len] = [0, 0]] = buffers(iovs, count);
+      const bytes = len > 0 ? host.read(len).subarray(0, len) : new Uint8Array(0);
+      bytesAt(ptr, bytes.length).set(bytes);
+      view().setUint32(read, bytes.length, true);
+      return 0;
+    },
+    fd_fdstat_get(fd, out) {
+      if (fd > 2) return EBADF;
+      bytesAt(out, 24).fill(0);
+      view().setUint8(out, host.terminal ? FILETYPE_CHARACTER_DEVICE : FILETYPE_UNKNOWN);
+      view().setBigUint64(out + 8, STREAM_RIGHTS, true);
+      return 0;
+    },
+    fd_seek: (fd) => (fd > 2 ? EBADF : ESPIPE),
+    fd_close: () => 0,
+    fd_prestat_get: () => EBADF, // no folders are open to the program
+    proc_exit(code) {
+      throw new Exit(code);
+    },
+    sched_yield: () => 0,
+  };
+  const system = new Proxy(wasi, { get: (all, key) => all[key] || (() => ENOSYS) });
+
+  try {
+    const instance = await WebAssembly.instantiate(module, { con, wasi_snapshot_preview1: system });
+    memory = instance.exports.memory;
+    instance.exports._start();
+    return { code: 0 };
+  } catch (e) {
+    if (e instanceof Exit) return { code: e.code };
+    return { fault: String(e && e.message ? e.message : e) };
+  }
+}

@@ -1,0 +1,46 @@
+// The worker that runs one lesson program for the page (page.mjs). The
+// program's output and its calls to the page are messages; a call that
+// waits (a line, a key, a tone) blocks this worker with Atomics.wait on the
+// channel, a SharedArrayBuffer, until the page has put the answer there
+// and woken it with Atomics.notify; a pause waits there with a timeout
+// alone. Ending this worker ends the program at once, whatever it does.
+//
+// From the page: {type: "start", module, channel}.
+// To the page: {type: "write", bytes} (descriptor 1), {type: "error",
+// bytes} (descriptor 2), {type: "call", name, args} (the page answers
+// through the channel: state, value or length, then the bytes), and at the
+// end {type: "end", code} or {type: "end", fault}.
+import { runProgram } from "./program.mjs";
+import { CHANNEL } from "./channel.mjs";
+
+function hostOver(channel) {
+  const signal = new Int32Array(channel, 0, CHANNEL.words);
+  const data = new Uint8Array(channel, CHANNEL.data);
+  const call = (name, ...args) => {
+    Atomics.store(signal, CHANNEL.state, 0);
+    postMessage({ type: "call", name, args });
+    Atomics.wait(signal, CHANNEL.state, 0);
+    return signal[CHANNEL.value];
+  };
+  return {
+    terminal: true,
+    write: (bytes) => postMessage({ type: "write", bytes }, [bytes.buffer]),
+    error: (bytes) => postMessage({ type: "error", bytes }, [bytes.buffer]),
+    read(size) {
+      const n = call("conRead", Math.min(size, data.length));
+      return data.slice(0, n);
+    },
+    key: () => call("conKey"),
+    tone: (hz, ms) => call("conTone", hz, ms),
+    // Nobody wakes a pause: it ends with its timeout.
+    sleep: (ms) => Atomics.wait(signal, CHANNEL.pause, 0, ms),
+    sound: (name) => postMessage({ type: "call", name: "conSound", args: [name], noReply: true }),
+  };
+}
+
+onmessage = async (event) => {
+  const m = event.data;
+  if (m.type !== "start") return;
+  const end = await runProgram(m.module, hostOver(m.channel));
+  postMessage({ type: "end", ...end });
+};
