@@ -33,7 +33,8 @@
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
       "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
       "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
-      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program. " +
+      "<kbd>Ctrl+Z</kbd> at the start of a line ends the input and <kbd>Ctrl+C</kbd> ends the program; " +
+      "<kbd>⌫</kbd> and the arrows repeat while held. " +
       "Tap the terminal to bring up the keyboard.",
     keyBar: "Keys for the terminal",
     keys: {
@@ -96,7 +97,8 @@
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
       "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
-      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата. " +
+      "<kbd>Ctrl+Z</kbd> в началото на ред прекратява въвеждането, а <kbd>Ctrl+C</kbd> прекратява програмата; " +
+      "задържани, <kbd>⌫</kbd> и стрелките се повтарят. " +
       "Докоснете терминала, за да се появи клавиатурата.",
     keyBar: "Клавиши за терминала",
     keys: {
