@@ -40,6 +40,7 @@ checks=(
   # A learner's mistakes (testing/faults/), in the page against the terminal.
   "faults (chromium)|node web/faults_test.mjs build-web/site build"
   "faults (firefox)|node web/faults_test.mjs build-web/site build --browser firefox"
+  "faults (webkit)|node web/faults_test.mjs build-web/site build --browser webkit"
   # A lesson copied under a new name, built with its site alone: its page
   # and its place in both indexes, taken by the browser test and by the
   # page against the terminal.
