@@ -36,9 +36,9 @@ function engineArgs(argv) {
   return { engine, rest };
 }
 
-function serve(site) {
+function serve(site, options) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0"]);
+    const server = spawn(process.execPath, [path.join(__dirname, "serve.js"), site, "0", ...options]);
     server.stdout.on("data", (data) => {
       const m = String(data).match(/http:\/\/[0-9.:]+\//);
       if (m) resolve({ server, url: m[0] });
@@ -297,9 +297,10 @@ async function launchWebKit() {
 }
 
 // The browser (Chromium unless `engine` names another), with the site
-// served; close() ends both.
-async function launch(site, engine = "chromium") {
-  const { server, url } = await serve(site);
+// served (`serveOptions` for web/serve.js); close() ends both, and server
+// is the server's process.
+async function launch(site, engine = "chromium", serveOptions = []) {
+  const { server, url } = await serve(site, serveOptions);
   let browser;
   try {
     browser = engine === "webkit" ? await launchWebKit() : await launchPuppeteer(engine);
@@ -311,7 +312,7 @@ async function launch(site, engine = "chromium") {
     await browser.close().catch(() => {});
     server.kill();
   };
-  return { browser, url, close, engine };
+  return { browser, url, close, engine, server };
 }
 
 // In a page of the site: the site's service worker has it (where a browser

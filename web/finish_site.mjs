@@ -1,11 +1,11 @@
 // node web/finish_site.mjs SITE CACHE
-// The last step of the site build, over everything in SITE: each file worth
-// it gets compressed copies beside it (NAME.gz, and NAME.br with brotli),
-// which web/serve.js sends to a browser that takes them and the compile
-// worker unpacks from a host that sends files as they stand; the copies of
-// large files are kept in CACHE while the file is the same. Then the
-// site's service worker (SITE/sw.js) is written with this build's version
-// and the files it keeps for offline use.
+// The last step of the site build, over everything in SITE: the site's
+// service worker (SITE/sw.js) is written with this build's version and the
+// files it keeps for offline use; then each file worth it gets compressed
+// copies beside it (NAME.gz, and NAME.br with brotli), which web/serve.js
+// sends to a browser that takes them and the compile worker unpacks from a
+// host that sends files as they stand. The copies of files over 64 KB are
+// kept in CACHE while the file is the same.
 import fs from "node:fs";
 import path from "node:path";
 import crypto from "node:crypto";
@@ -51,11 +51,11 @@ export async function compress(site, cache) {
     if (!worth(file, bytes.length)) return;
     let copies;
     const key = path.join(cache, crypto.createHash("sha256").update(bytes).digest("hex"));
-    if (bytes.length > 1e6 && fs.existsSync(key + ".br")) {
+    if (bytes.length > 65536 && fs.existsSync(key + ".br")) {
       copies = { gz: fs.readFileSync(key + ".gz"), br: fs.readFileSync(key + ".br") };
     } else {
       copies = await compressed(bytes);
-      if (bytes.length > 1e6) {
+      if (bytes.length > 65536) {
         fs.mkdirSync(cache, { recursive: true });
         fs.writeFileSync(key + ".gz", copies.gz);
         fs.writeFileSync(key + ".br.part", copies.br);
@@ -91,8 +91,8 @@ export function serviceWorker(site) {
 if (process.argv[1] === new URL(import.meta.url).pathname) {
   const [site, cache] = process.argv.slice(2).map((p) => path.resolve(p));
   const started = Date.now();
-  await compress(site, cache);
   const build = serviceWorker(site);
+  await compress(site, cache);
   console.log(`site: compressed in ${((Date.now() - started) / 1000).toFixed(0)} s; ` +
     `version ${build.version}, ${build.files.length} files kept at a first visit`);
 }

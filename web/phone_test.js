@@ -175,6 +175,19 @@ async function readable(browser, url) {
       const swiped = await measures(page);
       check(swiped.scrollLeft > 100 && swiped.pageWidth <= swiped.inner,
         `390 px: a swipe scrolls the terminal's box (${Math.round(swiped.scrollLeft)} px), not the page`);
+      // ⌫ held down repeats, as a keyboard's key does.
+      await cdp.send("Input.insertText", { text: "x".repeat(20) });
+      await settle(page);
+      const [bx, by] = await page.evaluate(() => {
+        const r = document.querySelector('.keybar [data-key="backspace"]').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: bx, y: by }] });
+      await sleep(1000);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await settle(page);
+      const erased = 20 - (await measures(page)).cursorX;
+      check(erased >= 3 && erased < 20, `390 px: ⌫ held for a second erased ${erased} letters`);
       const sizes = await page.evaluate(() =>
         ["#start", ".keybar button", "pre.source", ".teaches p"].map((s) => parseFloat(getComputedStyle(document.querySelector(s)).fontSize)));
       check(sizes.every((s) => s >= 14), "390 px: controls, sources and lesson text at a phone's reading size " + JSON.stringify(sizes));
@@ -315,17 +328,17 @@ async function editing(browser, url) {
   await page.waitForSelector(".cm-content");
   await page.evaluate(() => document.querySelector(".edit-code").scrollIntoView({ block: "center" }));
   const line = await page.evaluate(() => {
-    const r = document.querySelector(".cm-content .cm-line:nth-child(3)").getBoundingClientRect();
+    const r = document.querySelector(".cm-content .cm-line:nth-child(4)").getBoundingClientRect();
     return [r.left + 20, r.top + r.height / 2];
   });
   await page.touchscreen.tap(...line);
   const cdp = await page.createCDPSession();
-  await cdp.send("Input.insertText", { text: "// тук " });
+  await cdp.send("Input.insertText", { text: "// typed on a phone: тук" });
   await sleep(100);
   const e = await page.evaluate(() => {
     const run = document.getElementById("run").getBoundingClientRect();
     return {
-      typed: Object.values(window.editor.files()).some((t) => t.includes("// тук ")),
+      typed: window.editor.view.state.doc.line(4).text === "// typed on a phone: тук",
       focus: document.activeElement.classList.contains("cm-content"),
       run: run.top >= 0 && run.bottom <= window.innerHeight,
       size: parseFloat(getComputedStyle(document.querySelector(".cm-content")).fontSize),

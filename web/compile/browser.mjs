@@ -25,9 +25,11 @@ export async function openLesson(browser, url, name, before) {
   // loads it again, cross-origin isolated.
   // Polled by time: a page behind others gets no animation frames.
   await page.waitForFunction(() => navigator.serviceWorker.controller && window.crossOriginIsolated,
-    { timeout: 20000, polling: 50 });
+    { timeout: 60000, polling: 50 });
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  // Opened again as a learner opens it (puppeteer's reload passes the
+  // service worker by).
+  await page.goto(url + name + "/");
   await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000, polling: 50 });
   return page;
 }

@@ -9,8 +9,11 @@
 // and closes with "compile (ENGINE): N passed, M failed". Named cases run
 // alone (linefind, the one for a browser with no script before the page's
 // own: WebKit over WebDriver).
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
 import { top, browse, engineArgs, longestFirst, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
@@ -259,6 +262,180 @@ async function resetAndReload(browser, url) {
   await page.close();
 }
 
+// The lessons' precompiled header: a second Run's compile reads it (what it
+// declares is there before the lesson's first line, which fails to compile
+// without it), and a header outside it is read as it stands.
+async function precompiled(browser, url) {
+  const page = await open(browser, url, "cmpsort");
+  check(/^built/.test((await run(page)).state), "cmpsort builds unchanged");
+  await edit(page, "cmpsort.cpp", "#include <iomanip>\n", "constexpr DWORD early = STD_OUTPUT_HANDLE;\n#include <iomanip>\n");
+  const second = await run(page);
+  check(/^built/.test(second.state),
+    "a second Run reads the precompiled header: what it declares is there before the first line " +
+      JSON.stringify((await messages(page)).slice(0, 200)));
+  await edit(page, "cmpsort.cpp", "int main() {\n", "#include <algorithm>\n#include <map>\nint main() {\n" +
+    "  std::map<int, int> seen;\n  seen[3] = 4;\n  int v[] = {3, 1, 2};\n  std::sort(v, v + 3);\n" +
+    "  std::cout << \"map \" << seen[3] << \" sorted \" << v[0] << v[1] << v[2] << \"\\n\";\n");
+  const third = await run(page);
+  check(/^built/.test(third.state) && (await waitText(page, "map 4 sorted 123")),
+    "a lesson that includes <map> and <algorithm> builds and runs: " + third.state);
+  await page.close();
+}
+
+// What the compiler's folders send over the wire for one load: each file as
+// the first of `suffixes` that it has a copy for, or as it stands. The
+// compiler's module itself is loaded by the browser, not counted.
+function compilerBytes(suffixes) {
+  const assets = path.join(site, "assets");
+  let total = 0;
+  for (const folder of fs.readdirSync(assets).filter((f) => /^(compiler|library)-/.test(f)))
+    for (const file of walk(path.join(assets, folder))) {
+      if (/\.(gz|br)$/.test(file) || file.endsWith("bundle.js")) continue;
+      const copy = suffixes.map((s) => file + s).find((f) => fs.existsSync(f)) || file;
+      total += fs.statSync(copy).size;
+    }
+  return total;
+}
+function walk(dir) {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]);
+}
+
+// A host that sends the files as they stand (no compression, no headers of
+// its own): the service worker isolates the page, the worker fetches the
+// compiler's .gz copies and unpacks them, and the edited program runs.
+async function plainHost() {
+  const { browser, url, close } = await browse(site, engine, ["--plain"]);
+  try {
+    const page = await open(browser, url, "cmpsort");
+    check(await page.evaluate(() => window.crossOriginIsolated), "from a plain host the page is cross-origin isolated");
+    const built = await run(page);
+    const loaded = await page.evaluate(() => window.editor.loaded);
+    const expected = compilerBytes([".gz"]);
+    check(/^built/.test(built.state) && loaded.total === expected && loaded.done === loaded.total,
+      `from a plain host the compiler comes as its .gz copies (${loaded.done} of ${loaded.total} bytes, ` +
+        `${expected} expected): ${built.state}`);
+    check(await waitState(page, "waiting for a line"), "from a plain host the built program runs");
+  } finally {
+    await close();
+  }
+}
+
+const waitKept = (page, count) => waitFor(page, async (n) => {
+  const kept = await caches.open("lessons-compiler");
+  return (await kept.keys()).length >= n;
+}, count);
+const compilerFiles = () => fs.readdirSync(path.join(site, "assets")).filter((f) => /^(compiler|library)-/.test(f))
+  .flatMap((f) => walk(path.join(site, "assets", f))).filter((f) => !/\.(gz|br)$/.test(f)).length;
+
+// After a first visit with one Run, the network gone (the server ended and
+// the browser offline): another page opens, Start runs and an edit is built
+// and runs; the index opens too.
+async function offline() {
+  const { browser, url, close, server } = await browse(site, engine);
+  try {
+    let page = await open(browser, url, "cmpsort");
+    check(/^built/.test((await run(page)).state), "a first visit builds cmpsort");
+    check(await waitKept(page, compilerFiles()), "the compiler is kept after the first Run");
+    await page.close();
+    const ended = new Promise((resolve) => server.once("exit", resolve));
+    server.kill();
+    await ended;
+    page = await browser.newPage({ shared: true });
+    // The browser offline as well where its driver can say so (Chromium's).
+    if (engine === "chromium") await page.setOfflineMode(true);
+    await page.goto(url);
+    check(/lessons/i.test(await page.title()), "offline the index opens: " + (await page.title()));
+    await page.goto(url + "linefind/");
+    const ready = await waitFor(page, () => window.editor && window.editor.view, undefined, 20000);
+    check(ready, "offline a page not visited before opens with its editor");
+    if (!ready) return;
+    await page.click("#start");
+    check(await waitState(page, "waiting for a line", 10000), "offline Start runs the lesson");
+    await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Без мрежа!");
+    const built = await run(page);
+    check(/^built/.test(built.state) && (await waitText(page, "Без мрежа!")), "offline an edit is built and runs: " + built.state);
+  } finally {
+    await close();
+  }
+}
+
+// A page that kept one build's compiler and library, then the site built
+// again with a changed console library (one function more): a page opened
+// after it takes the new library, and the old library is no longer kept.
+async function rebuilt() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "lessons-rebuilt-"));
+  const served = path.join(work, "site");
+  fs.symlinkSync(site, served);
+  const { browser, url, close } = await browse(served, engine);
+  try {
+    const mark = "int console_build_mark();\nint main() {\n  std::cout << \"mark \" << console_build_mark() << \"\\n\";\n";
+    let page = await open(browser, url, "cmpsort");
+    await edit(page, "cmpsort.cpp", "int main() {\n", mark);
+    const before = await run(page);
+    check(/^not built/.test(before.state) && /undefined symbol: console_build_mark/.test(await messages(page)),
+      "the first build's library has no console_build_mark: " + before.state);
+    check(await waitKept(page, compilerFiles()), "the first build's compiler and library are kept");
+
+    // The new build: the site copied, its console library with one object
+    // more, the compiler's files and the service worker made again.
+    const next = path.join(work, "next");
+    fs.cpSync(site, next, { recursive: true });
+    const layer = path.join(work, "layer");
+    fs.cpSync(path.join(top, "build-web", "wasi-console"), layer, { recursive: true });
+    const clang = await import("@yowasp/clang");
+    const quiet = { stdout: null, stderr: null, fetchProgress: () => {} };
+    const object = await clang.runClang(["clang++", ...lessonOptions, "mark.cpp", "-o", "mark.o"],
+      { "mark.cpp": "int console_build_mark() { return 2; }\n" }, quiet);
+    const library = path.join(layer, consoleLibrary);
+    const members = Object.fromEntries(Object.entries(
+      await clang.runLLVM(["ar", "x", "old.a"], { "old.a": fs.readFileSync(library) }, quiet))
+      .filter(([name]) => name.endsWith(".o")));
+    members["mark.o"] = object["mark.o"];
+    const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
+    fs.writeFileSync(library, archived[consoleLibrary]);
+    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer], { stdio: "ignore" });
+    execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
+      { stdio: "ignore" });
+    const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "sw.js"), "utf8").match(/^const BUILD = (.*);$/m)[1]);
+    const [old, now] = [version(site), version(next)];
+    fs.symlinkSync(next, served + ".new");
+    fs.renameSync(served + ".new", served);
+
+    // A page opened now finds the new build's service worker, which takes
+    // over; the page after it is the new build's.
+    const look = await browser.newPage({ shared: true });
+    await look.goto(url + "cmpsort/");
+    check(await waitFor(look, ([v, o]) => caches.keys().then((k) => k.includes("lessons-pages-" + v) &&
+      !k.includes("lessons-pages-" + o)), [now.version, old.version], 60000),
+    "the new build's service worker takes over with its pages, the old build's dropped");
+    await look.close();
+    await page.close();
+    page = await openKept(browser, url, "cmpsort");
+    const after = await run(page);
+    check(/^built/.test(after.state) && (await waitText(page, "mark 2")),
+      "a page after the new build links the new library: " + after.state + " " + (await messages(page)).slice(0, 200));
+    const kept = await page.evaluate(async () =>
+      (await (await caches.open("lessons-compiler")).keys()).map((r) => r.url));
+    const stale = kept.filter((u) => !now.folders.some((f) => u.includes(f)));
+    check(kept.length > 0 && stale.length === 0, "the old build's library is no longer kept: " + JSON.stringify(stale));
+  } finally {
+    await close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A lesson page with its editor ready, the edits an earlier visit kept
+// left as they are.
+async function openKept(browser, url, name) {
+  const page = await browser.newPage({ shared: true });
+  await page.setViewport({ width: 1100, height: 1000 });
+  await page.goto(url + name + "/");
+  await page.waitForFunction(() => window.editor && window.editor.view && navigator.serviceWorker.controller,
+    { timeout: 20000 });
+  return page;
+}
+
 // A browser without Promise Integration (the names deleted before the
 // page's scripts run): Start and Run work as anywhere.
 async function withoutPromiseIntegration(browser, url) {
@@ -311,6 +488,10 @@ async function timing(browser, url) {
   const page = await open(browser, url, "markbook");
   const first = await run(page, 300000);
   const firstTimes = await page.evaluate(() => window.editor.times);
+  const loaded = await page.evaluate(() => window.editor.loaded);
+  const expected = compilerBytes([".br", ".gz"]);
+  check(loaded.total === expected && loaded.done === loaded.total,
+    `the first Run's progress counts the compressed bytes over the wire: ${loaded.done} of ${loaded.total}, ${expected} expected`);
   await edit(page, "markbook.cpp", "int main() {\n", "int main() {\n  int unused = 0;\n");
   const second = await run(page);
   const secondTimes = await page.evaluate(() => window.editor.times);
@@ -324,7 +505,8 @@ async function timing(browser, url) {
 const only = args.slice(1);
 const { browser, url, close } = await browse(site, engine);
 try {
-  const cases = { timing, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration, cannotRun };
+  const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration,
+    cannotRun, plainHost, offline, rebuilt };
   for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {

@@ -42,7 +42,7 @@ function report() {
     done += l.done;
     total += l.total;
   }
-  postMessage({ type: "progress", done, total });
+  postMessage({ type: "progress", done: Math.round(done), total });
 }
 
 const kept = async (url) => {

@@ -165,6 +165,7 @@ async function main() {
         const m = event.data;
         if (m.type === "progress") {
           // The bytes that come over the wire; none for the copy this browser kept.
+          editor.loaded = { done: m.done, total: m.total };
           progress.hidden = m.total === 0;
           progress.max = m.total;
           progress.value = m.done;

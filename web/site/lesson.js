@@ -456,21 +456,50 @@
   }
 
   // The key bar of a touch screen: keys a phone's keyboard lacks. A tap
-  // leaves the focus (and so the on-screen keyboard) where it was.
+  // leaves the focus (and so the on-screen keyboard) where it was. Held
+  // down, Backspace and the arrows repeat, as a keyboard's keys do.
   function keyBar(term, typed) {
     const arrow = (letter) => () => (term.modes.applicationCursorKeysMode ? "\x1bO" : "\x1b[") + letter;
     const keys = {
       enter: () => "\r", backspace: () => "\x7f", tab: () => "\t", ctrlZ: () => "\x1a", ctrlC: () => "\x03",
       up: arrow("A"), down: arrow("B"), right: arrow("C"), left: arrow("D"),
     };
+    const repeats = ["backspace", "up", "down", "right", "left"];
     for (const button of document.querySelectorAll(".keybar [data-key]")) {
       const key = keys[button.dataset.key];
       if (!key) continue;
-      button.addEventListener("pointerdown", (e) => e.preventDefault());
+      let timer = 0, repeated = false;
+      const release = () => {
+        clearTimeout(timer);
+        timer = 0;
+      };
+      button.addEventListener("pointerdown", (e) => {
+        e.preventDefault();
+        repeated = false;
+        if (!repeats.includes(button.dataset.key)) return;
+        const again = (wait) => {
+          timer = setTimeout(() => {
+            repeated = true;
+            typed(key());
+            again(80);
+          }, wait);
+        };
+        release();
+        again(500);
+      });
+      for (const type of ["pointerup", "pointercancel", "pointerleave"]) button.addEventListener(type, release);
       button.addEventListener("mousedown", (e) => e.preventDefault());
-      button.addEventListener("click", () => typed(key()));
+      button.addEventListener("contextmenu", (e) => e.preventDefault());
+      // A press that repeated has typed its keys already.
+      button.addEventListener("click", () => {
+        if (!repeated) typed(key());
+        repeated = false;
+      });
     }
   }
+
+  // What the shell of a terminal says of a program ended by a signal.
+  const SHELL_WORDS = { 4: "Illegal instruction", 6: "Aborted", 8: "Floating point exception", 11: "Segmentation fault" };
 
   window.LessonConsole = { create, sound, theme };
 
@@ -657,10 +686,14 @@
     setStatus("running");
     buttons(true);
     term.focus();
+    let lineStart = true; // the last byte written ended a line
+    const write = (bytes) => {
+      if (mine !== run) return;
+      con.write(bytes);
+      if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
+    };
     program = {
-      conWrite: (bytes) => {
-        if (mine === run) con.write(bytes);
-      },
+      conWrite: write,
       conRead: live(con.read),
       conKey: live(con.key),
       conTone: live(audio.tone),
@@ -669,19 +702,39 @@
       },
       onExit: (code) => {
         if (mine !== run) return;
-        ++run;
-        // The terminal's own colours back, as the terminal backend gives
-        // them back at the end.
-        term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
-        con.close();
+        ended();
         setStatus("ended (" + code + ")");
-        showTitle("");
-        buttons(false);
       },
-      conError: (bytes) => {
-        if (mine === run) console.warn(new TextDecoder().decode(bytes));
+      // A program stopped where a terminal's would have been stopped by a
+      // signal (web/runtime/faults.mjs): the terminal's last line and the
+      // state line say so in the learner's words, with what a terminal
+      // would have said; lesson.fault keeps what the runtime saw.
+      onFault: (fault) => {
+        if (mine !== run) return;
+        ended();
+        const shell = SHELL_WORDS[fault.signal] || SHELL_WORDS[4];
+        const at = fault.line ? words.faultAt(fault.file.replace(/^.*\//, ""), fault.line) : "";
+        const why = (words.faultWhy[fault.cause] || words.faultWhy.broke) + (fault.cause === "broke" ? " (" + fault.fault + ")" : "");
+        if (!lineStart) term.write("\r\n");
+        term.write("[" + words.stopped(why, at, shell) + "]\r\n");
+        lesson.fault = { cause: fault.cause, signal: fault.signal, file: fault.file, line: fault.line, shell };
+        setStatus("ended by " + shell);
+        status.textContent = words.stoppedState(words.faultShort[fault.cause] || words.faultShort.broke, shell);
       },
+      // Standard error, in its order among standard output's writes, as on
+      // a terminal.
+      conError: write,
     };
+    // The end of the run: the terminal's own colours back, as the terminal
+    // backend gives them back at the end.
+    function ended() {
+      ++run;
+      term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
+      con.close();
+      showTitle("");
+      buttons(false);
+    }
+    lesson.fault = null;
     (typeof launch === "function" ? launch : startProgram)(program);
   }
 

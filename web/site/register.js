@@ -13,6 +13,9 @@
   navigator.serviceWorker.addEventListener("controllerchange", () => {
     if (before || !window.crossOriginIsolated) location.reload();
   });
+  // Each page asks whether the site was built again since (offline it
+  // cannot, and goes on with what is kept).
   navigator.serviceWorker.register(new URL("sw.js", root), { scope: root.pathname, updateViaCache: "none" })
-    .catch((e) => console.warn("The site will not be kept for offline use: " + e));
+    .then((registration) => before && registration.update().catch(() => {}),
+      (e) => console.warn("The site will not be kept for offline use: " + e));
 })();
