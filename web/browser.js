@@ -164,8 +164,9 @@ class WebDriverPage {
   async waitForFunction(f, options = {}, ...args) {
     const end = Date.now() + (options.timeout === undefined ? 30000 : options.timeout);
     for (;;) {
-      const value = await this.evaluate(f, ...args);
-      if (value) return value;
+      // Only whether it holds comes back: what holds may be a page object
+      // that WebDriver cannot hand over (window.editor.view).
+      if (await this.evaluate(`(...a) => !!(${f})(...a)`, ...args)) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
       await sleep(typeof options.polling === "number" ? options.polling : 50);
     }

@@ -15,7 +15,10 @@ jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
 # lessons, as for the native build (default all of apps/).
 web=${WEB_BUILD:-build-web}
 
-(cd web && [ -d node_modules/@xterm/xterm ] && [ -d node_modules/@yowasp/clang ] || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+# The page's packages, installed again whenever the lock file is newer than
+# what was installed from it.
+(cd web && [ node_modules/.package-lock.json -nt package-lock.json ] ||
+  npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
 # The transcript tests of the twins run with a native build's runner, when
 # there is one.

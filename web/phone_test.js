@@ -328,17 +328,17 @@ async function editing(browser, url) {
   await page.waitForSelector(".cm-content");
   await page.evaluate(() => document.querySelector(".edit-code").scrollIntoView({ block: "center" }));
   const line = await page.evaluate(() => {
-    const r = document.querySelector(".cm-content .cm-line:nth-child(3)").getBoundingClientRect();
+    const r = document.querySelector(".cm-content .cm-line:nth-child(4)").getBoundingClientRect();
     return [r.left + 20, r.top + r.height / 2];
   });
   await page.touchscreen.tap(...line);
   const cdp = await page.createCDPSession();
-  await cdp.send("Input.insertText", { text: "// тук " });
+  await cdp.send("Input.insertText", { text: "// typed on a phone: тук" });
   await sleep(100);
   const e = await page.evaluate(() => {
     const run = document.getElementById("run").getBoundingClientRect();
     return {
-      typed: Object.values(window.editor.files()).some((t) => t.includes("// тук ")),
+      typed: window.editor.view.state.doc.line(4).text === "// typed on a phone: тук",
       focus: document.activeElement.classList.contains("cm-content"),
       run: run.top >= 0 && run.bottom <= window.innerHeight,
       size: parseFloat(getComputedStyle(document.querySelector(".cm-content")).fontSize),

@@ -5,8 +5,9 @@
 # the browser test of the lesson pages, the pages against the terminal (the
 # same keys typed into each native program in a pseudo-terminal, the
 # native build in build/, and into its page), the pages on a phone and
-# their accessibility check, editing and compiling in the page, and a new
-# lesson's site.
+# their accessibility check, editing and compiling in the page, a
+# learner's mistakes in the page against the terminal, and a new lesson's
+# site.
 #
 # Every check runs, whatever failed before it. Each test program closes
 # with its line of figures, "NAME: N passed, M failed"; for one that ends
@@ -36,6 +37,10 @@ checks=(
   "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
   "phone|node web/phone_test.js build-web/site build"
+  # A learner's mistakes (testing/faults/), in the page against the terminal.
+  "faults (chromium)|node web/faults_test.mjs build-web/site build"
+  "faults (firefox)|node web/faults_test.mjs build-web/site build --browser firefox"
+  "faults (webkit)|node web/faults_test.mjs build-web/site build --browser webkit"
   # A lesson copied under a new name, built with its site alone: its page
   # and its place in both indexes, taken by the browser test and by the
   # page against the terminal.
@@ -50,7 +55,7 @@ echo "web build: $(($(date +%s) - start)) s"
 
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DONLY_APPS= >/dev/null
 # shellcheck disable=SC2046
-if ! cmake --build build --target pty_screens $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
+if ! cmake --build build --target pty_screens fault_programs $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1; then
   cat build/pty_screens.log >&2
   echo "the native programs for the pages against the terminal did not build"

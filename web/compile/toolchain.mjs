@@ -14,13 +14,25 @@ const common = [
 // optimising, which compiles them sooner (a first compile in about half the
 // time) and changes nothing that the lessons show.
 export const layerOptions = [...common, "-O1"];
-export const lessonOptions = [...common, "-O0"];
+// A lesson's code checks its pointers for null before it uses them, and
+// its divisors for zero, as a terminal's program is stopped by a signal
+// there: the checks call the layer's handlers (console/backends/web/
+// faults.cpp), which say where, and stop the program. They cost a lesson
+// no compile time and about a sixth of its speed in a loop of pointer
+// reads and writes.
+export const lessonChecks = ["-fsanitize=null,integer-divide-by-zero", "-fno-sanitize-recover=all"];
+export const lessonOptions = [...common, "-O0", ...lessonChecks];
 // A lesson's sources are compiled beside their headers, with the layer's
 // public headers (console.h, ...) in this folder.
 export const lessonIncludes = ["-I", "include"];
 
 // The stack of the lessons' recursive functions is as deep as on a desktop.
-export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576"];
+// The linker puts it first in memory, so the lowest addresses are its
+// bottom, which nothing reaches until the stack runs out: a write through
+// a null pointer shows there (web/runtime/faults.mjs), and so does the
+// stack pointer, exported, when the stack ran out.
+export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576", "-Wl,--stack-first",
+  "-Wl,--export=__stack_pointer"];
 
 // The library of the console layer, as the page links it, and the one the
 // scripted twins link (the same with the scripted backend).

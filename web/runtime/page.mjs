@@ -6,11 +6,12 @@
 // source being the URL of its .wasm or its bytes; that function takes the
 // console the page gives a program (web/site/lesson.js): conWrite(bytes),
 // conError(bytes), conRead(size) and conKey() (promises), conTone(hz, ms)
-// (a promise), conSound(name) and onExit(status), and sets its stop(),
-// which ends the program at once. LessonRuntime.problem() says why this
-// browser or this page cannot run a program (noWebAssembly, openedAsFile,
-// notIsolated, noSharedMemory: the page's words for each are in
-// web/site/strings.js), or is null.
+// (a promise), conSound(name), onExit(status) and onFault(how) for a
+// program stopped by a fault (program.mjs: {fault, cause, signal, file,
+// line}), and sets its stop(), which ends the program at once.
+// LessonRuntime.problem() says why this browser or this page cannot run a
+// program (noWebAssembly, openedAsFile, notIsolated, noSharedMemory: the
+// page's words for each are in web/site/strings.js), or is null.
 // With data-program on its script element this file also gives the page
 // window.startProgram, the launcher of that lesson's program.
 import { CHANNEL } from "./channel.mjs";
@@ -80,7 +81,9 @@ function launcher(source) {
     const end = (m) => {
       if (ended) return;
       con.stop();
-      if (m.fault !== undefined) {
+      if (m.cause !== undefined && con.onFault) {
+        con.onFault(m);
+      } else if (m.fault !== undefined) {
         con.conWrite(new TextEncoder().encode("\r\n[the program broke: " + m.fault + "]\r\n"));
         con.onExit("broke");
       } else {

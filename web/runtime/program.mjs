@@ -5,9 +5,12 @@
 // (console/backends/web/web.cpp, the imports of the module "con").
 //
 // runProgram(module, host) runs the compiled module to its end and returns
-// how it ended: {code} for an exit with that status, {fault} for a program
-// that broke (a trap; fault is the engine's message). The host gives what
-// only it can:
+// how it ended: {code} for an exit with that status, or for a program
+// stopped where a terminal's would have been stopped by a signal
+// {fault, cause, signal, file, line}: the engine's message or what was
+// seen, the cause and the signal as faults.mjs names them, and the
+// lesson's file and line where its own check knew them (else null). The
+// host gives what only it can:
 //   write(bytes)       descriptor 1: the program's UTF-8 output
 //   error(bytes)       descriptor 2: standard error, as written
 //   read(size)         descriptor 0: up to size typed bytes (UTF-8); an
@@ -16,6 +19,8 @@
 //   sleep(ms), tone(hz, ms), sound(name)
 //   terminal           true where descriptors 0 and 1 are a terminal
 // The calls that wait (read, key, sleep, tone) block until they are done.
+
+import { guardTouched, causeOf, SIGNALS } from "./faults.mjs";
 
 const ENOSYS = 52, EBADF = 8, ESPIPE = 70;
 // Rights of a descriptor: everything but seeking and telling (a stream).
@@ -27,6 +32,7 @@ class Exit {
     this.code = code;
   }
 }
+class Stopped {} // the program wrote through a null pointer
 
 export async function runProgram(module, host) {
   let memory = null;
@@ -38,11 +44,24 @@ export async function runProgram(module, host) {
     Array.from({ length: count }, (_, i) => [view().getUint32(iovs + 8 * i, true), view().getUint32(iovs + 8 * i + 4, true)]);
   const name = new TextEncoder().encode("program\0");
 
+  // A write through a null pointer that no check of the lesson saw (one
+  // inside the C library) stops the program at its next write, wait or
+  // end, before anything of it shows.
+  let announced = null; // why and where, from the lesson's own checks
+  const stopped = () => memory !== null && guardTouched(memory);
+  const guarded = (f) => (...args) => {
+    if (stopped()) throw new Stopped();
+    return f(...args);
+  };
+
   const con = {
-    key: () => host.key() | 0,
-    sleep: (ms) => host.sleep(ms),
-    tone: (hz, ms) => host.tone(hz, ms),
+    key: guarded(() => host.key() | 0),
+    sleep: guarded((ms) => host.sleep(ms)),
+    tone: guarded((hz, ms) => host.tone(hz, ms)),
     sound: (ptr, size) => host.sound(text(ptr, size)),
+    fault(why, whySize, file, fileSize, line) {
+      announced = { cause: text(why, whySize), file: fileSize ? text(file, fileSize) : null, line: line || null };
+    },
   };
 
   // No files, no arguments beyond the program's name, no environment;
@@ -77,7 +96,7 @@ export async function runProgram(module, host) {
       for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytesAt(ptr + at, Math.min(65536, size - at)));
       return 0;
     },
-    fd_write(fd, iovs, count, written) {
+    fd_write: guarded((fd, iovs, count, written) => {
       if (fd !== 1 && fd !== 2) return EBADF;
       let total = 0;
       for (const [ptr, len] of buffers(iovs, count)) {
@@ -89,16 +108,16 @@ export async function runProgram(module, host) {
       }
       view().setUint32(written, total, true);
       return 0;
-    },
+    }),
     // The layer's streams read into one buffer at a time.
-    fd_read(fd, iovs, count, read) {
+    fd_read: guarded((fd, iovs, count, read) => {
       if (fd !== 0) return EBADF;
       const [[ptr, len] = [0, 0]] = buffers(iovs, count);
       const bytes = len > 0 ? host.read(len).subarray(0, len) : new Uint8Array(0);
       bytesAt(ptr, bytes.length).set(bytes);
       view().setUint32(read, bytes.length, true);
       return 0;
-    },
+    }),
     fd_fdstat_get(fd, out) {
       if (fd > 2) return EBADF;
       bytesAt(out, 24).fill(0);
@@ -116,13 +135,21 @@ export async function runProgram(module, host) {
   };
   const system = new Proxy(wasi, { get: (all, key) => all[key] || (() => ENOSYS) });
 
+  let instance = null;
+  const nullWrite = () => ({ fault: "a write at the lowest addresses", cause: "null write", signal: SIGNALS["null write"], file: null, line: null });
   try {
-    const instance = await WebAssembly.instantiate(module, { con, wasi_snapshot_preview1: system });
+    instance = await WebAssembly.instantiate(module, { con, wasi_snapshot_preview1: system });
     memory = instance.exports.memory;
     instance.exports._start();
-    return { code: 0 };
+    return stopped() ? nullWrite() : { code: 0 };
   } catch (e) {
-    if (e instanceof Exit) return { code: e.code };
-    return { fault: String(e && e.message ? e.message : e) };
+    if (e instanceof Exit) return stopped() ? nullWrite() : { code: e.code };
+    if (e instanceof Stopped) return nullWrite();
+    const sp = instance && instance.exports.__stack_pointer;
+    const cause = causeOf(e, announced && announced.cause, sp ? sp.value : undefined);
+    return {
+      fault: String(e && e.message ? e.message : e), cause, signal: SIGNALS[cause],
+      file: announced ? announced.file : null, line: announced ? announced.line : null,
+    };
   }
 }

@@ -498,6 +498,9 @@
     }
   }
 
+  // What the shell of a terminal says of a program ended by a signal.
+  const SHELL_WORDS = { 4: "Illegal instruction", 6: "Aborted", 8: "Floating point exception", 11: "Segmentation fault" };
+
   window.LessonConsole = { create, sound, theme };
 
   // The lesson page.
@@ -683,10 +686,14 @@
     setStatus("running");
     buttons(true);
     term.focus();
+    let lineStart = true; // the last byte written ended a line
+    const write = (bytes) => {
+      if (mine !== run) return;
+      con.write(bytes);
+      if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
+    };
     program = {
-      conWrite: (bytes) => {
-        if (mine === run) con.write(bytes);
-      },
+      conWrite: write,
       conRead: live(con.read),
       conKey: live(con.key),
       conTone: live(audio.tone),
@@ -695,19 +702,39 @@
       },
       onExit: (code) => {
         if (mine !== run) return;
-        ++run;
-        // The terminal's own colours back, as the terminal backend gives
-        // them back at the end.
-        term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
-        con.close();
+        ended();
         setStatus("ended (" + code + ")");
-        showTitle("");
-        buttons(false);
       },
-      conError: (bytes) => {
-        if (mine === run) console.warn(new TextDecoder().decode(bytes));
+      // A program stopped where a terminal's would have been stopped by a
+      // signal (web/runtime/faults.mjs): the terminal's last line and the
+      // state line say so in the learner's words, with what a terminal
+      // would have said; lesson.fault keeps what the runtime saw.
+      onFault: (fault) => {
+        if (mine !== run) return;
+        ended();
+        const shell = SHELL_WORDS[fault.signal] || SHELL_WORDS[4];
+        const at = fault.line ? words.faultAt(fault.file.replace(/^.*\//, ""), fault.line) : "";
+        const why = (words.faultWhy[fault.cause] || words.faultWhy.broke) + (fault.cause === "broke" ? " (" + fault.fault + ")" : "");
+        if (!lineStart) term.write("\r\n");
+        term.write("[" + words.stopped(why, at, shell) + "]\r\n");
+        lesson.fault = { cause: fault.cause, signal: fault.signal, file: fault.file, line: fault.line, shell };
+        setStatus("ended by " + shell);
+        status.textContent = words.stoppedState(words.faultShort[fault.cause] || words.faultShort.broke, shell);
       },
+      // Standard error, in its order among standard output's writes, as on
+      // a terminal.
+      conError: write,
     };
+    // The end of the run: the terminal's own colours back, as the terminal
+    // backend gives them back at the end.
+    function ended() {
+      ++run;
+      term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
+      con.close();
+      showTitle("");
+      buttons(false);
+    }
+    lesson.fault = null;
     (typeof launch === "function" ? launch : startProgram)(program);
   }
 

@@ -27,6 +27,30 @@
       "cannot run": "cannot run",
     },
     ended: (code) => `ended (${code})`,
+    // A program stopped where a terminal's would have been stopped by a
+    // signal (web/runtime/faults.mjs names the causes): why, in the
+    // learner's words; a short form for the state line; where in the
+    // lesson; and the terminal's last line and the state line, with what
+    // the terminal's shell would have said (its words, in English).
+    faultWhy: {
+      "null read": "it read through a null pointer, one that points to nothing",
+      "null write": "it wrote through a null pointer, one that points to nothing",
+      null: "it used a null pointer, one that points to nothing",
+      stack: "its stack ran out, as recursion without end makes it do",
+      memory: "it used an address outside its memory",
+      divide: "it divided an integer by zero",
+      overflow: "the result of an integer division did not fit its type",
+      abort: "it aborted, as the C++ library makes a program do after an error such as .at() past the end",
+      broke: "it broke",
+    },
+    faultShort: {
+      "null read": "a null pointer", "null write": "a null pointer", null: "a null pointer",
+      stack: "the stack ran out", memory: "a bad address", divide: "division by zero",
+      overflow: "division overflow", abort: "aborted", broke: "broke",
+    },
+    faultAt: (file, line) => ` (${file}, line ${line})`,
+    stopped: (why, at, shell) => `The program was stopped: ${why}${at}. A terminal would say: ${shell}`,
+    stoppedState: (short, shell) => `stopped: ${short} (${shell})`,
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
       "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
@@ -91,6 +115,25 @@
       "cannot run": "не може да се изпълни",
     },
     ended: (code) => `завърши (${code})`,
+    faultWhy: {
+      "null read": "прочете през нулев указател, който не сочи към нищо",
+      "null write": "записа през нулев указател, който не сочи към нищо",
+      null: "използва нулев указател, който не сочи към нищо",
+      stack: "стекът ѝ се изчерпа, както става при рекурсия без край",
+      memory: "използва адрес извън паметта си",
+      divide: "раздели цяло число на нула",
+      overflow: "резултатът от целочислено деление не се побра в типа си",
+      abort: "прекрати се аварийно, както библиотеката на C++ прекратява програма след грешка като .at() извън края",
+      broke: "повреди се",
+    },
+    faultShort: {
+      "null read": "нулев указател", "null write": "нулев указател", null: "нулев указател",
+      stack: "стекът се изчерпа", memory: "лош адрес", divide: "деление на нула",
+      overflow: "препълване при деление", abort: "аварийно прекратяване", broke: "повреда",
+    },
+    faultAt: (file, line) => ` (${file}, ред ${line})`,
+    stopped: (why, at, shell) => `Програмата беше спряна: ${why}${at}. Терминалът би казал: ${shell}`,
+    stoppedState: (short, shell) => `спряна: ${short} (${shell})`,
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
       "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",

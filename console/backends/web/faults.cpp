@@ -1,0 +1,70 @@
+// Where a lesson program in the page breaks as a terminal's would be
+// stopped by a signal. The checks that the page's compiler puts into a
+// lesson's code (web/compile/toolchain.mjs: -fsanitize=null and
+// -fsanitize=integer-divide-by-zero, not recoverable) come here, and so
+// does abort() (the C++ library's end after an error such as .at() past
+// the end, a failed assert). Each tells the page's runtime why and where,
+// then stops the program with a trap; the runtime (web/runtime/) says the
+// rest to the learner.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#define CON_PAGE(name) __attribute__((import_module("con"), import_name(#name)))
+
+extern "C" {
+// why (UTF-8, `why_size` bytes), and the lesson's file and line, or none.
+CON_PAGE(fault)
+void con_page_fault(const char* why, std::size_t why_size, const char* file, std::size_t file_size,
+                    unsigned line);
+}
+
+namespace {
+
+// What the compiler gives a check's handler: where in the source it stands.
+struct SourceLocation {
+  const char* file;
+  std::uint32_t line;
+  std::uint32_t column;
+};
+
+// A pointer used for a load, a store or another use (kind) of its object.
+struct TypeMismatch {
+  SourceLocation at;
+  const void* type;
+  unsigned char log_alignment;
+  unsigned char kind;
+};
+
+// A division or a remainder and its type.
+struct Division {
+  SourceLocation at;
+  const void* type;
+};
+
+[[noreturn]] void stop(const char* why, const SourceLocation* at) {
+  const char* file = at != nullptr && at->file != nullptr ? at->file : "";
+  con_page_fault(why, std::strlen(why), file, std::strlen(file), at != nullptr ? at->line : 0);
+  __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" {
+
+// A pointer checked before its use was null.
+[[noreturn]] void __ubsan_handle_type_mismatch_v1_abort(TypeMismatch* data, std::uintptr_t) {
+  constexpr unsigned char kLoad = 0, kStore = 1;
+  stop(data->kind == kLoad ? "null read" : data->kind == kStore ? "null write" : "null", &data->at);
+}
+
+// A division or remainder by zero.
+[[noreturn]] void __ubsan_handle_divrem_overflow_abort(Division* data, std::uintptr_t,
+                                                      std::uintptr_t) {
+  stop("divide", &data->at);
+}
+
+void abort(void) { stop("abort", nullptr); }
+
+}  // extern "C"

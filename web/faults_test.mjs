@@ -1,0 +1,199 @@
+// node web/faults_test.mjs SITE BUILD [--browser NAME] [CASE...]
+// A learner's mistakes, in the page against the terminal: each case of
+// testing/faults/cases.json (a lesson edited to break, or not) runs natively
+// (BUILD/faults/fault_NAME in a pseudo-terminal, through BUILD/tests/
+// pty_screens) and is edited in its lesson's page and Run there, as a
+// learner would, with the same keys. The page's screen must be the
+// terminal's, then the page's report: why the program was stopped, and
+// what a terminal would have said for the signal that stopped the native
+// program (the shell's own words for it), on the terminal's last line and
+// in the state line. A program that the terminal does not stop is not
+// reported. Besides: the report on a Bulgarian page, and the page usable
+// after a fault (Run again, Reset, Start). Closes with "faults (ENGINE):
+// N passed, M failed".
+import { execFile, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { top, openLesson, edit, run } from "./compile/browser.mjs";
+
+const require = createRequire(import.meta.url);
+const shared = require("./browser.js");
+const { engine, rest } = shared.engineArgs(process.argv.slice(2));
+const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
+const only = rest.slice(2);
+const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
+  .filter((c) => only.length === 0 || only.includes(c.name));
+if (cases.length === 0) {
+  console.error("no case of testing/faults/cases.json is named " + only.join(", "));
+  process.exit(2);
+}
+const folders = Object.fromEntries(
+  String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
+    .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (ok) passed++;
+  else failed++;
+  return ok;
+}
+
+// What the shell says when a program it started is ended by `signal`.
+function shellWords(signal) {
+  const said = spawnSync("bash", ["-c", `sh -c 'kill -${signal} $$'; true`],
+    { encoding: "utf8", env: { ...process.env, LC_ALL: "C" } }).stderr;
+  const m = /^bash: line \d+: +\d+ (.*?) *sh -c/m.exec(said);
+  if (!m) throw new Error("bash gave no words for signal " + signal + ": " + said);
+  return m[1].replace(/ \(core dumped\)$/, "");
+}
+
+const hex = (s) => Buffer.from(s, "utf8").toString("hex");
+function terminalRun(c) {
+  const keys = c.lines.map((l) => "L " + hex(l + "\r")).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
+  return new Promise((resolve, reject) => {
+    const child = execFile(path.join(build, "tests/pty_screens"),
+      ["--dir", path.join(top, "apps", folders[c.program]), path.join(build, "faults", "fault_" + c.name)],
+      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
+    child.stdin.end(keys);
+  });
+}
+
+const state = (page) => page.evaluate(() => window.lesson.state);
+const screenText = async (page) => (await shared.screenText(page)).split("\n").map((r) => r.trimEnd()).join("\n").trimEnd();
+
+// Types the case's lines at the program's line prompts and its keys at its
+// key waits (Ctrl+D, then Enter, once they run out), as pty_screens does,
+// until the program ends.
+async function play(page, c) {
+  const lines = c.lines.slice(), keys = c.keys.slice();
+  for (let waits = 0; waits < 50; waits++) {
+    await page.waitForFunction((n) => /^ended/.test(window.lesson.state) ||
+      (/^waiting/.test(window.lesson.state) && window.lesson.waits() > n && window.lesson.keysLeft() === 0),
+    { timeout: 60000, polling: 20 }, waits);
+    const now = await state(page);
+    if (/^ended/.test(now)) return now;
+    const line = now === "waiting for a line";
+    await shared.typeKeys(page, line ? (lines.length ? lines.shift() + "\r" : "\x04") : keys.length ? keys.shift() : "\r");
+  }
+  return "stuck";
+}
+
+// A lesson page with the case's edits made in its editor, Run; `page` names
+// another page of the lesson than its English one.
+async function editAndRun(browser, url, c, page = "") {
+  page = await openLesson(browser, url, c.program + (page ? "/" + page + "?" : ""));
+  for (const e of c.edits)
+    if (!(await edit(page, e.file, e.from, e.to))) throw new Error(`${e.file} in the editor does not hold ${JSON.stringify(e.from)}`);
+  const built = await run(page);
+  if (!/^built/.test(built.state)) throw new Error("not built: " + built.state);
+  return page;
+}
+
+// The screen up to where the C++ library's own message begins, in the
+// words of the terminal's library or the page's; null where it is missing.
+function beforeLibrary(text, c, where) {
+  if (!c.library) return text;
+  const at = text.indexOf(c.library[where]);
+  return at < 0 ? null : text.slice(0, at).trimEnd();
+}
+
+async function compare(browser, url, c, terminal) {
+  const what = `${c.name} (${c.what})`;
+  const page = await editAndRun(browser, url, c);
+  try {
+    const ended = await play(page, c);
+    const shown = await screenText(page);
+    const report = await page.evaluate(() => ({ fault: window.lesson.fault || null, status: document.getElementById("status").textContent }));
+    const native = terminal.screens.at(-1).rows.join("\n").replace(/\s+$/, "");
+    if (terminal.signal === 0) {
+      check(ended === `ended (${terminal.status})`, `${what}: not stopped, as at the terminal: ${ended}`);
+      check(shown === native && !report.fault, `${what}: the terminal's screen and no report` +
+        (shown === native ? "" : `\n--- terminal\n${native}\n--- page\n${shown}`));
+      return;
+    }
+    const words = shellWords(terminal.signal);
+    check(ended === "ended by " + words, `${what}: ended as the terminal's "${words}": ${ended}`);
+    // The report is the terminal's last line (it may wrap), after the
+    // program's own screen.
+    const rows = shown.split("\n");
+    const last = rows.findLastIndex((r) => r.startsWith("["));
+    const reported = rows.slice(last).join("");
+    const before = rows.slice(0, last).join("\n").replace(/\s+$/, "");
+    check(last >= 0 && reported.includes(words) && report.fault && report.fault.cause === c.cause,
+      `${what}: the last line says why (${c.cause}) and what a terminal says: ${reported} ${JSON.stringify(report.fault)}`);
+    check(report.status.includes(words), `${what}: the state line says so too: ${report.status}`);
+    const a = beforeLibrary(native, c, "terminal"), b = beforeLibrary(before, c, "page");
+    check(a !== null && a === b, `${what}: the terminal's screen before the report` +
+      (c.library ? ", up to the C++ library's message" : "") +
+      (a !== null && a === b ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
+  } finally {
+    await page.close();
+  }
+}
+
+// On the lesson's Bulgarian page the report is in Bulgarian, the
+// terminal's words as the terminal says them.
+async function bulgarian(browser, url, c, terminal) {
+  const page = await editAndRun(browser, url, c, "index.bg.html");
+  try {
+    const ended = await play(page, c);
+    const words = shellWords(terminal.signal);
+    const rows = (await screenText(page)).split("\n");
+    const reported = rows.slice(rows.findLastIndex((r) => r.startsWith("["))).join("");
+    const status = await page.evaluate(() => document.getElementById("status").textContent);
+    check(ended === "ended by " + words && /^\[Програмата беше спряна: .*Терминалът би казал: /.test(reported) &&
+      reported.includes(words) && /^спряна: /.test(status),
+    `${c.name}: on the Bulgarian page, in Bulgarian: ${reported} / ${status}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// After a fault the page goes on: Run again stops at the same fault,
+// Reset gives the lesson back, and Start runs it to its first prompt.
+async function usableAfter(browser, url, c) {
+  const page = await editAndRun(browser, url, c);
+  try {
+    const first = await play(page, c);
+    const again = await run(page);
+    check(/^built/.test(again.state) && (await play(page, c)) === first, `${c.name}: Run again stops the same way: ${first}`);
+    await page.click("#reset");
+    const reset = await page.evaluate((e) => window.editor.files()[e.file].includes(e.from), c.edits[0]);
+    check(reset, `${c.name}: Reset gives the lesson's sources back`);
+    await page.click("#start");
+    await page.waitForFunction(() => /^waiting|^ended/.test(window.lesson.state), { timeout: 30000, polling: 20 });
+    check(await state(page) === "waiting for a line" && !(await page.evaluate(() => window.lesson.fault)),
+      `${c.name}: Start runs the lesson to its first prompt: ${await state(page)}`);
+  } finally {
+    await page.close();
+  }
+}
+
+(async () => {
+  const terminals = await Promise.all(cases.map(terminalRun));
+  const { browser, url, close } = await shared.launch(site, engine);
+  try {
+    let next = 0;
+    const worker = async () => {
+      while (next < cases.length) {
+        const i = next++;
+        await compare(browser, url, cases[i], terminals[i]).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
+      }
+    };
+    await Promise.all(Array.from({ length: 3 }, worker));
+    const read = cases.findIndex((c) => c.cause === "null read");
+    if (read >= 0) await bulgarian(browser, url, cases[read], terminals[read]).catch((e) => check(false, `${cases[read].name} in Bulgarian: ${e.message}`));
+    const divide = cases.find((c) => c.cause === "divide");
+    if (divide) await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
+  } finally {
+    await close();
+  }
+  console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  console.log(`faults (${engine}): ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
