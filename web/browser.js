@@ -163,10 +163,10 @@ class WebDriverPage {
 
   async waitForFunction(f, options = {}, ...args) {
     const end = Date.now() + (options.timeout === undefined ? 30000 : options.timeout);
+    // Only whether it holds comes back (what holds may not serialize).
+    const holds = `(...a) => Promise.resolve((${f})(...a)).then((v) => !!v)`;
     for (;;) {
-      // Only whether it holds comes back: what holds may be a page object
-      // that WebDriver cannot hand over (window.editor.view).
-      if (await this.evaluate(`(...a) => !!(${f})(...a)`, ...args)) return true;
+      if (await this.evaluate(holds, ...args)) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
       await sleep(typeof options.polling === "number" ? options.polling : 50);
     }
@@ -330,7 +330,7 @@ async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000 });
+  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
   return page;
 }
 
@@ -424,11 +424,36 @@ async function waitText(page, text, timeout = 20000) {
   return false;
 }
 
+// Runs `run(item)` for every item, `count` at a time, the longest first,
+// and gives their results in the items' order, each with its time in ms.
+// The longest: by the times of the last run, kept in `file` under
+// `key(item)`; where there are none (a fresh build), those items first
+// that `waits(item)` (a program that pauses), in their order.
+async function longestFirst(items, count, run, { file, key, waits = () => false }) {
+  const last = fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, "utf8")) : {};
+  const guess = (item) => last[key(item)] ?? (waits(item) ? 1 : 0);
+  const order = items.map((item, i) => i).sort((a, b) => guess(items[b]) - guess(items[a]));
+  const results = [];
+  let next = 0;
+  const lane = async () => {
+    while (next < order.length) {
+      const i = order[next++];
+      const started = Date.now();
+      results[i] = (await run(items[i])) || {};
+      results[i].ms = Date.now() - started;
+    }
+  };
+  await Promise.all(Array.from({ length: count }, lane));
+  for (const [i, item] of items.entries()) last[key(item)] = results[i].ms;
+  fs.writeFileSync(file, JSON.stringify(last, null, 1));
+  return results;
+}
+
 // A page crashed or lost by the browser: the machine's failure, not the
 // program's (a test may run such a page once more, and says so).
 const lostPage = (error) =>
   /Target closed|Session closed|Protocol error|crashed|detached|Connection closed|no such window|invalid session id/i
     .test(String(error && error.message));
 
-module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, typeKeys, screenOf, screenText, waitText,
+module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, longestFirst, typeKeys, screenOf, screenText, waitText,
   lostPage };

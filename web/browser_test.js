@@ -95,7 +95,7 @@ async function open(browser, url, name, width = 1280) {
   // WebDriver runs no script before the page's own: no record of the tones.
   if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000 });
+  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
@@ -239,12 +239,13 @@ async function everyPage(browser, url, names) {
       // The cursor as drawn, focused and between blinks: a block in the
       // window's text colour.
       await page.focus("#terminal textarea");
+      await page.evaluate(() => (window.lesson.term.options.cursorBlink = false));
+      // Drawn at the terminal's next frame, later on a busy machine.
+      await page.waitForFunction(() => document.querySelector("#terminal .xterm-cursor"), { timeout: 5000, polling: 50 })
+        .catch(() => {});
       const cursor = await page.evaluate(() => {
-        window.lesson.term.options.cursorBlink = false;
-        return new Promise((resolve) => setTimeout(() => {
-          const c = document.querySelector("#terminal .xterm-cursor");
-          resolve(c ? getComputedStyle(c).backgroundColor : "none");
-        }, 100));
+        const c = document.querySelector("#terminal .xterm-cursor");
+        return c ? getComputedStyle(c).backgroundColor : "none";
       });
       check(cursor === "rgb(255, 0, 0)", "bitladder: the cursor in the window's text colour " + cursor);
       await shoot(page, "bitladder");
@@ -355,7 +356,7 @@ async function everything(browser, url) {
   watchRequests(index);
   await index.setViewport({ width: 1280, height: 900 });
   await index.goto(url);
-  await index.waitForFunction(siteReady, { timeout: 60000 });
+  await index.waitForFunction(siteReady, { timeout: 60000, polling: 50 });
   // The index lists the declared programs under their declared groups.
   const declared = lessons();
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));

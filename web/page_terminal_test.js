@@ -17,7 +17,7 @@
 const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, openLesson, typeKeys, screenOf, lostPage } = require("./browser");
+const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, lostPage } = require("./browser");
 const { lessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -143,37 +143,23 @@ function difference(c, terminal, page) {
 }
 
 const key = (c) => `${c.name}, ${c.what}`;
-const timed = (f) => async (...a) => {
-  const started = Date.now();
-  const result = await f(...a);
-  return Object.assign(result, { ms: Date.now() - started });
-};
 
 (async () => {
   const chosen = cases.filter((c) => only.length === 0 || only.includes(c.name));
-  const lastTimes = fs.existsSync(timesFile) ? JSON.parse(fs.readFileSync(timesFile, "utf8")) : {};
   // The native runs all at once, beside the pages.
-  const terminals = Promise.all(chosen.map((c) => timed(terminalRun)(c).catch((e) => ({ error: e, screens: [] }))));
+  const terminals = Promise.all(chosen.map((c) => terminalRun(c).catch((e) => ({ error: e, screens: [] }))));
   const { browser, url, close } = await launch(site, engine);
   let failed = 0;
-  const pages = [];
+  let pages;
   try {
-    const order = chosen.map((c, i) => i).sort((a, b) => (lastTimes[key(chosen[b])] || 0) - (lastTimes[key(chosen[a])] || 0));
-    let next = 0;
-    const worker = async () => {
-      while (next < order.length) {
-        const i = order[next++];
-        const run = timed(pageRun);
-        pages[i] = await run(browser, url, chosen[i]).catch((e) => ({ error: e }));
-        // A page that the browser lost or that crashed (not one that
-        // differs, fails or runs out of time) runs once more, and says so.
-        if (pages[i].error && lostPage(pages[i].error)) {
-          console.log(`retried: the page of ${key(chosen[i])} in ${engine}: the browser lost it: ${pages[i].error.message}`);
-          pages[i] = await run(browser, url, chosen[i]).catch((e) => ({ error: e }));
-        }
-      }
-    };
-    await Promise.all(Array.from({ length: sideBySide }, worker));
+    pages = await longestFirst(chosen, sideBySide, async (c) => {
+      const result = await pageRun(browser, url, c).catch((e) => ({ error: e }));
+      // A page that the browser lost or that crashed (not one that
+      // differs, fails or runs out of time) runs once more, and says so.
+      if (!result.error || !lostPage(result.error)) return result;
+      console.log(`retried: the page of ${key(c)} in ${engine}: the browser lost it: ${result.error.message}`);
+      return pageRun(browser, url, c).catch((e) => ({ error: e }));
+    }, { file: timesFile, key, waits: (c) => byName[c.name].pauses });
   } finally {
     await close();
   }
@@ -187,8 +173,6 @@ const timed = (f) => async (...a) => {
     console.log((d ? "FAIL " : "ok   ") + what + note + (d ? "\n  " + d : ""));
     if (d) failed++;
   });
-  const times = Object.fromEntries(chosen.map((c, i) => [key(c), Math.max(ran[i].ms, pages[i].ms || 0)]));
-  fs.writeFileSync(timesFile, JSON.stringify(Object.assign(lastTimes, times), null, 1));
   console.log(`page against terminal (${engine}): ${chosen.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })().catch((e) => {

@@ -30,13 +30,14 @@ status=0
 checks=(
   "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
   "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
+  "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
   "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
   "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
   "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
   "browser (chromium)|node web/browser_test.js build-web/site"
   "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
-  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
   "phone|node web/phone_test.js build-web/site build"
+  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
   # A learner's mistakes (testing/faults/), in the page against the terminal.
   "faults (chromium)|node web/faults_test.mjs build-web/site build"
   "faults (firefox)|node web/faults_test.mjs build-web/site build --browser firefox"
@@ -46,6 +47,19 @@ checks=(
   # page against the terminal.
   "new lesson|env WEB=1 testing/new_lesson_test.sh $PWD/build-lesson"
 )
+
+# The npm packages as web/package-lock.json has them (a copy of
+# node_modules made before a package was added lacks it).
+(cd web && node -e '
+  const lock = require("./package-lock.json").packages;
+  const stale = Object.keys(require("./package.json").dependencies).filter((name) => {
+    try {
+      return require(`./node_modules/${name}/package.json`).version !== lock[`node_modules/${name}`].version;
+    } catch (e) {
+      return true;
+    }
+  });
+  process.exit(stale.length ? 1 : 0);' || npm ci --no-audit --no-fund --ignore-scripts >/dev/null) || exit 1
 
 start=$(date +%s)
 web/build.sh || exit 1

@@ -10,7 +10,7 @@ export const top = path.resolve(path.dirname(new URL(import.meta.url).pathname),
 // screen as cells, as every browser test has them.
 const shared = require("../browser.js");
 export const browse = shared.launch;
-export const { engineArgs, screenOf, screenText, waitText } = shared;
+export const { engineArgs, longestFirst, screenOf, screenText, waitText } = shared;
 
 // A lesson page with its editor ready, started from the lesson itself
 // (whatever an earlier visit kept). `before` runs in the page before its

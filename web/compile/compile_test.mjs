@@ -14,7 +14,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
-import { top, browse, engineArgs, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import { top, browse, engineArgs, longestFirst, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
 
@@ -511,9 +511,13 @@ try {
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => !named.length || named.includes(p.name));
-    // Three pages at a time: each loads its own compiler.
-    for (let i = 0; i < list.length; i += 3)
-      await Promise.all(list.slice(i, i + 3).map((p) => sameAsPrebuilt(browser, url, p)));
+    // Three pages at a time, the longest first: most of a page's time goes
+    // to its program's pauses, played twice. (More at once, on two cores,
+    // left Chromium's pages behind the others without an answer for
+    // minutes.)
+    await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p).catch((e) =>
+      check(false, `${p.name}: its page broke: ${e.stack || e}`)),
+      { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p.pauses });
   }
 } catch (e) {
   check(false, "the test itself broke: " + (e.stack || e));
