@@ -14,7 +14,7 @@ import path from "node:path";
 import crypto from "node:crypto";
 import { createRequire } from "node:module";
 import { runClang } from "@yowasp/clang";
-import { lessonOptions, consoleLibrary, prefix } from "./toolchain.mjs";
+import { lessonOptions, lessonIncludes, consoleLibrary, prefix } from "./toolchain.mjs";
 
 const require = createRequire(import.meta.url);
 const gen = path.dirname(require.resolve("@yowasp/clang"));
@@ -103,7 +103,7 @@ export function prefixHeader(sources, layerHeaders) {
 // page's options (and kept in `cache` while they and the compiler are the
 // same): the tree of its folder, for the compiler's virtual files.
 export async function precompiled(header, headers, cache) {
-  const key = digest([fs.readFileSync(path.join(gen, "bundle.js")), header, ...lessonOptions,
+  const key = digest([fs.readFileSync(path.join(gen, "bundle.js")), header, ...lessonOptions, ...lessonIncludes,
     ...Object.entries(headers).flat()]);
   const kept = path.join(cache, key + ".pch");
   if (!fs.existsSync(kept)) {
@@ -113,7 +113,7 @@ export async function precompiled(header, headers, cache) {
     const out = prefix.folder + "/" + prefix.built;
     let result;
     try {
-      result = await runClang(["clang++", ...lessonOptions, "-I", "include", "-x", "c++-header",
+      result = await runClang(["clang++", ...lessonOptions, ...lessonIncludes, "-x", "c++-header",
         prefix.folder + "/" + prefix.header, "-o", out],
       { include: headers, [prefix.folder]: { [prefix.header]: header } },
       { stdout: collect, stderr: collect, fetchProgress: () => {} });
