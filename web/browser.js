@@ -86,11 +86,14 @@ async function launchPuppeteer(engine) {
     // context; with `shared`, in the browser's first context, whose storage
     // and caches every such page shares.
     async newPage({ shared = false } = {}) {
-      if (shared) return browser.newPage();
-      const { context, page } = await inTurn(async () => {
+      const { context, page } = shared ? { page: await browser.newPage() } : await inTurn(async () => {
         const context = await browser.createBrowserContext();
         return { context, page: await context.newPage() };
       });
+      // A first visit, on two busy cores, can take longer than 30 s to
+      // load (the site's service worker keeps the site at once).
+      page.setDefaultNavigationTimeout(90000);
+      if (shared) return page;
       const close = page.close.bind(page);
       page.close = () => inTurn(async () => {
         await close().catch(() => {});
