@@ -88,8 +88,11 @@ run_check() {
   local name=${1%%|*} command=${1#*|} log started=$SECONDS code=0 figures
   log=$(log_of "$1")
   figures="^$(echo "$name" | sed 's/[()]/\\&/g'): [0-9]+ passed, [0-9]+ failed$"
+  # A check that hangs ends after WEB_CHECK_SECONDS (default 25 minutes),
+  # with every process it started, and has failed.
   # shellcheck disable=SC2086
-  $command >"$log" 2>&1 </dev/null || code=$?
+  timeout -k 30 "${WEB_CHECK_SECONDS:-1500}" $command >"$log" 2>&1 </dev/null || code=$?
+  [ "$code" -ne 124 ] || echo "$name: stopped after ${WEB_CHECK_SECONDS:-1500} s" >>"$log"
   {
     echo "== $name ($((SECONDS - started)) s): $command"
     cat "$log"
