@@ -105,6 +105,23 @@ ssize_t in_read(void*, char* buffer, size_t size) {
   return static_cast<ssize_t>(input.take(buffer, size, g_typed, read));
 }
 
+// A stream buffer that hands every character and block written to it to
+// put(): the base of standard output's buffer and standard error's.
+class PassingBuffer : public std::streambuf {
+ protected:
+  virtual void put(const char* s, std::size_t n) = 0;
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    put(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    put(s, static_cast<std::size_t>(n));
+    return n;
+  }
+};
+
 // The one output buffer, behind std::cout, and behind stdout through
 // out_write.
 //
@@ -114,7 +131,7 @@ ssize_t in_read(void*, char* buffer, size_t size) {
 // everything (flush_all), or the program ends. A 200,000-line listing is
 // then a few dozen writes instead of 200,000. At a terminal the buffer goes
 // out at each line end, as a line-buffered stream's does (append).
-class OutBuffer : public std::streambuf {
+class OutBuffer : public PassingBuffer {
  public:
   explicit OutBuffer(bool terminal) : terminal_(terminal) {
     // At a terminal every write comes through append(), to see its line
@@ -160,16 +177,7 @@ class OutBuffer : public std::streambuf {
   }
 
  protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    append(&ch, 1);
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    append(s, static_cast<std::size_t>(n));
-    return n;
-  }
+  void put(const char* s, std::size_t n) override { append(s, n); }
   int sync() override {
     if (terminal_) send();
     return 0;
@@ -219,18 +227,9 @@ ssize_t err_write(void*, const char* buffer, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-class ErrBuffer : public std::streambuf {
+class ErrBuffer : public PassingBuffer {
  protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    send_error(&ch, 1);
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    send_error(s, static_cast<std::size_t>(n));
-    return n;
-  }
+  void put(const char* s, std::size_t n) override { send_error(s, n); }
 };
 
 // A stream buffer over the C stream of input that holds the one character

@@ -28,8 +28,8 @@ function element(tag, attributes = {}, text = "") {
 
 // The editor's usual colours, those too light to read on white darkened.
 const darker = { "#e40": "#b33000", "#f00": "#c00000", "#085": "#007040" };
-const readable = HighlightStyle.define(defaultHighlightStyle.specs.map((spec) =>
-  darker[spec.color] ? Object.assign({}, spec, { color: darker[spec.color] }) : spec));
+const readable = HighlightStyle.define(defaultHighlightStyle.specs.map((style) =>
+  darker[style.color] ? Object.assign({}, style, { color: darker[style.color] }) : style));
 
 // The compiler's messages, the lines that name a place made into links.
 const AT = /^([^:\s][^:]*):(\d+):(\d+): (error|warning|note|fatal error): (.*)$/;
