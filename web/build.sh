@@ -15,10 +15,19 @@ jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
 # lessons, as for the native build (default all of apps/).
 web=${WEB_BUILD:-build-web}
 
-# The page's packages, installed again whenever the lock file is newer than
-# what was installed from it.
-(cd web && [ node_modules/.package-lock.json -nt package-lock.json ] ||
-  npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+# The page's packages, installed again whenever one of them is missing or
+# not the version web/package-lock.json has (a copy of node_modules made
+# before a package was added, or an older install).
+(cd web && node -e '
+  const lock = require("./package-lock.json").packages;
+  const stale = Object.keys(require("./package.json").dependencies).filter((name) => {
+    try {
+      return require(`./node_modules/${name}/package.json`).version !== lock[`node_modules/${name}`].version;
+    } catch (e) {
+      return true;
+    }
+  });
+  process.exit(stale.length ? 1 : 0);' || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
 # The transcript tests of the twins run with a native build's runner, when
 # there is one.

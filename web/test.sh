@@ -48,19 +48,6 @@ checks=(
   "new lesson|env WEB=1 testing/new_lesson_test.sh $PWD/build-lesson"
 )
 
-# The npm packages as web/package-lock.json has them (a copy of
-# node_modules made before a package was added lacks it).
-(cd web && node -e '
-  const lock = require("./package-lock.json").packages;
-  const stale = Object.keys(require("./package.json").dependencies).filter((name) => {
-    try {
-      return require(`./node_modules/${name}/package.json`).version !== lock[`node_modules/${name}`].version;
-    } catch (e) {
-      return true;
-    }
-  });
-  process.exit(stale.length ? 1 : 0);' || npm ci --no-audit --no-fund --ignore-scripts >/dev/null) || exit 1
-
 start=$(date +%s)
 web/build.sh || exit 1
 echo "web build: $(($(date +%s) - start)) s"
