@@ -28,9 +28,8 @@ bool start_job(ts::PtySession& session, const char* program) {
                                   "JOB_MODE=stop"});
 }
 
-// Waits until the program reads a typed line with Ctrl+Z as its end (not
-// a stop): a Ctrl+Z typed before that would still stop it.
-// Lines typed before are given time to be taken first.
+// Waits until the terminal has the program's modes, Ctrl+Z a line end and
+// not a stop. Lines typed before are given time to be taken first.
 bool wait_for_line_read(const ts::PtySession& session) {
   usleep(100000);
   for (int i = 0; i < 2500; ++i) {
@@ -173,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"CyrillicLetterOnASlowLink", {"\xd0", "\xb6"}},
                       AheadCase{"ArrowOnASlowLink", {"\033[", "A"}}),
     [](const ::testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.what); });
+
+// A Ctrl+Z typed while the program prints, before its first read, never
+// stops it: it waits in the input for that read. Ctrl+C still interrupts,
+// and the terminal gets its own modes back.
+TEST(CtrlZ, TypedWhileTheProgramPrintsDoesNotStopIt) {
+  ts::PtySession session;
+  ASSERT_TRUE(start_job(session, BITLADDER));
+  termios before = session.initial_modes();
+  ASSERT_TRUE(session.wait_for(" Програмата моделира", 5));
+  session.send("\x1a");
+  usleep(500000);
+  EXPECT_FALSE(contains(session.output(), "[stopped]")) << session.output();
+  EXPECT_FALSE(contains(session.output(), "Въведете n")) << "still printing its opening";
+  session.send("\x03");
+  ASSERT_TRUE(session.wait_for("[signal 2]", 5)) << session.output();
+  EXPECT_FALSE(contains(session.output(), "[stopped]"));
+  EXPECT_TRUE(ts::same_modes(session.modes(), before)) << "the terminal's own modes back";
+}
 
 // A fresh pseudo-terminal has `iutf8` off: Backspace must still erase the
 // whole letter, not one of its two bytes.

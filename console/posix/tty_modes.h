@@ -1,6 +1,8 @@
-// The terminal modes of standard input while the layer reads from it: the
-// modes from before are kept, so that every end (a return, a signal, a
-// stop) can put them back.
+// The terminal modes of standard input while the program runs: the
+// terminal's own are kept, so that every end (a return, a signal, a stop)
+// can put them back. Between key waits the program's modes are those of a
+// typed line, also while it prints or pauses, so that a Ctrl+Z typed
+// ahead ends the input when it is read and never stops the program.
 #pragma once
 
 namespace con::tty_modes {
@@ -18,11 +20,17 @@ enum class Use {
 // The byte Ctrl+Z sends.
 constexpr unsigned char kCtrlZ = 0x1A;
 
-// Switches standard input's terminal to the modes for `use`; false (and
-// nothing changed) when standard input is not a terminal.
+// Saves the terminal's modes and sets the program's for a typed line;
+// false (and nothing changed) when standard input is not a terminal. Once
+// is enough: later calls only say whether it was done.
+bool take_over();
+// Switches standard input's terminal to the modes for `use` (taking it
+// over first if that was not done); false when it is not a terminal.
 bool begin(Use use);
-// Puts back the modes from before begin().
+// Back to the modes for a typed line after a key wait.
 void end();
+// Puts back the terminal's own modes for good: the program ends.
+void release();
 
 // The Enter typed after a Ctrl+Z or Ctrl+D that ended the input belongs to
 // it: the next read, of a line or of a key, drops a line end that comes
@@ -31,8 +39,8 @@ void end();
 void ended_by_key();
 bool enter_of_end(unsigned char byte);
 
-// For signal handlers (async-signal-safe): the modes from before, or those
-// of the use in progress again, when one is in progress.
+// For signal handlers (async-signal-safe): the terminal's own modes, or the
+// program's again (those of a key wait, when one is on).
 void put_back();
 void again();
 

@@ -237,6 +237,10 @@ void init() {
   screen::configure(settings);
   std::atexit(at_exit);
   if (g.in_tty || g.out_tty) install_handlers();
+  // Ctrl+Z never stops the program, whenever it is typed. A program started
+  // in the background takes the terminal over at its first read instead
+  // (changing the modes from there would stop it).
+  if (g.in_tty && tcgetpgrp(STDIN_FILENO) == getpgrp()) tty_modes::take_over();
 }
 
 // The signal handlers' copies of the escapes that undo every change and of
