@@ -19,6 +19,14 @@
 # The status is 0 only when everything passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Chromium raises some of its threads above every other process where it
+# may (as root: its compositor and input threads, its audio in real time):
+# on a busy machine they would starve the programs that the checks time,
+# and the stages beside this one. Without the right to raise a priority,
+# every process of the checks keeps the one it was given.
+if [ "$(id -u)" -eq 0 ] && [ -z "${WEB_KEEPS_PRIORITY:-}" ] && command -v setpriv >/dev/null 2>&1; then
+  WEB_KEEPS_PRIORITY=1 exec setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice "$0" "$@"
+fi
 tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
   "webkit2gtk-driver:cmd:WebKitWebDriver" "xvfb:cmd:Xvfb" "xvfb:cmd:xvfb-run" || exit 1
 status=0
