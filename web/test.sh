@@ -85,11 +85,14 @@ run_check() {
   figures="^$(echo "$name" | sed 's/[()]/\\&/g'): [0-9]+ passed, [0-9]+ failed$"
   # A check that hangs ends after WEB_CHECK_SECONDS (default 25 minutes),
   # with every process it started, and has failed.
+  # The processor time it took (its own and that of every process it
+  # waited for) beside its time on the clock.
+  local TIMEFORMAT='%0U %0S'
   # shellcheck disable=SC2086
-  timeout -k 30 "${WEB_CHECK_SECONDS:-1500}" $command >"$log" 2>&1 </dev/null || code=$?
+  { time timeout -k 30 "${WEB_CHECK_SECONDS:-1500}" $command >"$log" 2>&1 </dev/null || code=$?; } 2>"$log.cpu"
   [ "$code" -ne 124 ] || echo "$name: stopped after ${WEB_CHECK_SECONDS:-1500} s" >>"$log"
   {
-    echo "== $name ($((SECONDS - started)) s): $command"
+    echo "== $name ($((SECONDS - started)) s, processor $(awk '{ print $1 + $2 }' "$log.cpu") s): $command"
     cat "$log"
     if ! grep -qE "$figures" "$log"; then
       echo "$name: ended with status $code without its line of figures"
