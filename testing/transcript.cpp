@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
     options.time_limit_seconds = 100;
   }
   if (!wrapper.empty()) {
+    // An emulator (Wine, Node) starts far slower than the program runs,
+    // the more so among many at once on a busy machine: the limit only
+    // tells a program that never ends from one that does.
+    options.time_limit_seconds = 45;  // within CTest's 60
     run_args.insert(run_args.begin(), run_path);
     run_args.insert(run_args.begin(), wrapper.begin() + 1, wrapper.end());
     run_path = wrapper.front();

@@ -19,6 +19,14 @@
 # The status is 0 only when everything passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# Chromium raises some of its threads above every other process where it
+# may (as root: its compositor and input threads, its audio in real time):
+# on a busy machine they would starve the programs that the checks time,
+# and the stages beside this one. Without the right to raise a priority,
+# every process of the checks keeps the one it was given.
+if [ "$(id -u)" -eq 0 ] && [ -z "${WEB_KEEPS_PRIORITY:-}" ] && command -v setpriv >/dev/null 2>&1; then
+  WEB_KEEPS_PRIORITY=1 exec setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice "$0" "$@"
+fi
 tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
   "webkit2gtk-driver:cmd:WebKitWebDriver" "xvfb:cmd:Xvfb" "xvfb:cmd:xvfb-run" || exit 1
 status=0
@@ -77,11 +85,14 @@ run_check() {
   figures="^$(echo "$name" | sed 's/[()]/\\&/g'): [0-9]+ passed, [0-9]+ failed$"
   # A check that hangs ends after WEB_CHECK_SECONDS (default 25 minutes),
   # with every process it started, and has failed.
+  # The processor time it took (its own and that of every process it
+  # waited for) beside its time on the clock.
+  local TIMEFORMAT='%0U %0S'
   # shellcheck disable=SC2086
-  timeout -k 30 "${WEB_CHECK_SECONDS:-1500}" $command >"$log" 2>&1 </dev/null || code=$?
+  { time timeout -k 30 "${WEB_CHECK_SECONDS:-1500}" $command >"$log" 2>&1 </dev/null || code=$?; } 2>"$log.cpu"
   [ "$code" -ne 124 ] || echo "$name: stopped after ${WEB_CHECK_SECONDS:-1500} s" >>"$log"
   {
-    echo "== $name ($((SECONDS - started)) s): $command"
+    echo "== $name ($((SECONDS - started)) s, processor $(awk '{ print $1 + $2 }' "$log.cpu") s): $command"
     cat "$log"
     if ! grep -qE "$figures" "$log"; then
       echo "$name: ended with status $code without its line of figures"
