@@ -23,7 +23,7 @@ import { Worker } from "node:worker_threads";
 import { compiledCopy } from "./cp1251.mjs";
 import { prefixHeader, precompiled } from "./compiler_files.mjs";
 import {
-  layerOptions, lessonOptions, lessonIncludes, linkArguments, consoleLibrary, scriptLibrary, prefix,
+  layerOptions, lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, scriptLibrary, prefix,
   prefixOptions,
 } from "./toolchain.mjs";
 
@@ -193,7 +193,7 @@ async function link(program) {
   const bin = path.join(out, "bin");
   await Promise.all([[consoleLibrary, webLibrary, ""], [scriptLibrary, twinLibrary, "_scripted"]].map(
     async ([library, bytes, suffix]) => {
-      const output = program.name + suffix + ".wasm";
+      const output = programFile(program.name + suffix);
       const wasm = await made("clang", ["clang++", ...linkArguments(names, library, output)],
         { ...objects, [library]: await bytes }, output, output);
       put(path.join(bin, output), wasm);

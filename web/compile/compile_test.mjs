@@ -3,12 +3,13 @@
 // (web/browser.js; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
 // error shown, an endless loop stopped, Reset and reload, and every program
-// of the suite compiled unchanged in its page giving the same screens and
-// tones as its prebuilt program for the same input. Prints the times of a
-// first Run (compiler load included) and of a Run after a one-line change,
-// and closes with "compile (ENGINE): N passed, M failed". Named cases run
-// alone (linefind, the one for a browser with no script before the page's
-// own: WebKit over WebDriver).
+// of the suite compiled unchanged in its page into the very bytes of its
+// prebuilt program, one of them (and any that differs) also played: the
+// same screens, tones and sounds as the prebuilt one for the same input.
+// Prints the times of a first Run (compiler load included) and of a Run
+// after a one-line change, and closes with "compile (ENGINE): N passed,
+// M failed". Named cases run alone (linefind, the one for a browser with no
+// script before the page's own: WebKit over WebDriver).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -29,13 +30,16 @@ function check(ok, what) {
   else failures.push(what);
 }
 
-// Counts every read and key wait and records every tone, for the prebuilt
-// program (startProgram) and for the compiled one (lesson.start's launcher)
-// alike: the same console functions, seen from outside.
+// Counts every read and key wait and records every tone ([hz, ms]) and
+// sound (its file's name), for the prebuilt program (startProgram) and for
+// the compiled one (lesson.start's launcher) alike: the same console
+// functions, seen from outside, counted afresh for each program started.
 function instrument() {
   window.__waits = 0;
-  window.__tones = [];
+  window.__sounds = [];
   const wrap = (con) => {
+    window.__waits = 0;
+    window.__sounds = [];
     for (const name of ["conRead", "conKey"]) {
       const f = con[name];
       con[name] = (...args) => {
@@ -45,8 +49,13 @@ function instrument() {
     }
     const tone = con.conTone;
     con.conTone = (hz, ms) => {
-      window.__tones.push([hz, ms]);
+      window.__sounds.push([hz, ms]);
       return tone(hz, ms);
+    };
+    const sound = con.conSound;
+    con.conSound = (name) => {
+      window.__sounds.push(name);
+      return sound(name);
     };
     return con;
   };
@@ -111,7 +120,7 @@ async function play(page, lines) {
       await page.keyboard.press("Enter");
     }
   }
-  return { screens, tones: await page.evaluate(() => window.__tones.splice(0)) };
+  return { screens, sounds: await page.evaluate(() => window.__sounds.splice(0)) };
 }
 
 // The input a program is played with: its transcript case with the most
@@ -141,27 +150,62 @@ const cardsSorted = (s) => {
 const normalisers = { addresses: unaddressed, cards: cardsSorted };
 const normaliser = (program) => (s) => program.varies.reduce((t, kind) => normalisers[kind](t), s);
 
-async function sameAsPrebuilt(browser, url, program) {
+// Keeps in the page the bytes of the program its editor built, as they go
+// to the runtime (window.__built).
+const keepBuilt = (page) => page.evaluate(() => {
+  const runtime = window.LessonRuntime;
+  const launcher = runtime.launcher;
+  runtime.launcher = (source) => {
+    if (typeof source !== "string") window.__built = source;
+    return launcher(source);
+  };
+});
+
+// The program built in the page against the prebuilt one the page's Start
+// runs, as the page fetches it: their sizes and the first byte that
+// differs (the shorter one's size where one begins the other).
+const againstPrebuilt = (page) => page.evaluate(async () => {
+  const built = window.__built;
+  const source = document.querySelector("script[data-program]").dataset.program;
+  const prebuilt = new Uint8Array(await (await fetch(source)).arrayBuffer());
+  let at = 0;
+  while (at < built.length && at < prebuilt.length && built[at] === prebuilt[at]) at++;
+  return { built: built.length, prebuilt: prebuilt.length, at };
+});
+
+// The unchanged lesson, Run in its page, is its prebuilt program byte for
+// byte: the same bytes on the same runtime show the same screens and make
+// the same sounds. Where the bytes differ, and where `played`, both are
+// played too: the compiled one from the Run, then the prebuilt one from
+// Start, their screens, tones and sounds compared.
+async function sameAsPrebuilt(browser, url, program, played) {
   const page = await open(browser, url, program.name);
   try {
-    const lines = inputOf(program);
-    await page.click("#start");
-    const prebuilt = await play(page, lines);
+    await keepBuilt(page);
     const built = await run(page);
     if (!/^built/.test(built.state)) {
       check(false, `${program.name}: compiles unchanged in its page (${built.state}) ${await messages(page)}`);
       return;
     }
+    const bytes = await againstPrebuilt(page);
+    const same = bytes.built === bytes.prebuilt && bytes.at === bytes.built;
+    check(same, `${program.name}: compiled in the page, ` + (same ? `byte for byte its prebuilt program (${bytes.built} bytes)`
+      : `not its prebuilt program: ${bytes.built} bytes against ${bytes.prebuilt}, the first difference at byte ${bytes.at}`));
+    if (same && !played) return;
+    const lines = inputOf(program);
     const compiled = await play(page, lines);
+    await page.click("#start");
+    const prebuilt = await play(page, lines);
     const norm = normaliser(program);
     const a = prebuilt.screens.map(norm), b = compiled.screens.map(norm);
     const differs = a.findIndex((s, i) => s !== b[i]);
-    check(differs < 0 && a.length === b.length && JSON.stringify(prebuilt.tones) === JSON.stringify(compiled.tones),
-      `${program.name}: compiled in the page, the same ${a.length} screens and ${prebuilt.tones.length} tones as prebuilt` +
+    const [heard, alike] = [JSON.stringify(prebuilt.sounds), JSON.stringify(compiled.sounds)];
+    check(differs < 0 && a.length === b.length && heard === alike,
+      `${program.name}: compiled in the page, the same ${a.length} screens and ${prebuilt.sounds.length} tones and sounds ` +
+        `as prebuilt` +
         (differs >= 0 ? `; screen ${differs} differs:\n--- prebuilt\n${a[differs]}\n--- compiled\n${b[differs]}` : "") +
         (a.length !== b.length ? ` (${a.length} against ${b.length} screens; the last:\n${a.at(-1)}\n---\n${b.at(-1)})` : "") +
-        (JSON.stringify(prebuilt.tones) !== JSON.stringify(compiled.tones)
-          ? ` tones ${JSON.stringify(prebuilt.tones)} against ${JSON.stringify(compiled.tones)}` : ""));
+        (heard !== alike ? ` tones and sounds ${heard} against ${alike}` : ""));
   } finally {
     await page.close();
   }
@@ -511,13 +555,15 @@ try {
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => !named.length || named.includes(p.name));
-    // Three pages at a time, the longest first: most of a page's time goes
-    // to its program's pauses, played twice. (More at once, on two cores,
-    // left Chromium's pages behind the others without an answer for
+    // The one played: short, in colour, with a title and a sound (or,
+    // where it is not among them, the first).
+    const played = list.find((p) => p.name === "fifolifo") || list[0];
+    // Three pages at a time, the longest first. (More at once, on two
+    // cores, left Chromium's pages behind the others without an answer for
     // minutes.)
-    await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p).catch((e) =>
+    await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p, p === played).catch((e) =>
       check(false, `${p.name}: its page broke: ${e.stack || e}`)),
-      { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p.pauses });
+      { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p === played });
   }
 } catch (e) {
   check(false, "the test itself broke: " + (e.stack || e));

@@ -6,13 +6,16 @@
 // are kept, so a later build compiles only the sources whose text (or a
 // header's) changed, and links again.
 //
-// From the page: {type: "build", id, files: [{name, text}]}.
+// From the page: {type: "build", id, program, files: [{name, text}]}, the
+// program named as its prebuilt one.
 // To the page: {type: "progress", done, total} in bytes over the wire
 // while the compiler loads, {type: "stage", text}, and at the end {type: "built", id, wasm}
 // or {type: "failed", id, messages} (the compiler's and linker's own
 // words).
 import { compiledCopy } from "./cp1251.mjs";
-import { lessonOptions, lessonIncludes, linkArguments, consoleLibrary, prefix, prefixOptions } from "./toolchain.mjs";
+import {
+  lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, prefix, prefixOptions,
+} from "./toolchain.mjs";
 
 // The two folders of this site build (compiler_files.mjs) and the sizes of
 // their files, set when the worker is bundled: the one compiler and the
@@ -151,7 +154,7 @@ const withPrefix = prefixOptions;
 const prefixRefused = /precompiled (header|file)|AST file/;
 let usePrefix = true;
 
-async function build({ files }) {
+async function build({ program, files }) {
   const tree = { ...layer.tree };
   const copies = [];
   for (const { name, text } of files) {
@@ -175,7 +178,7 @@ async function build({ files }) {
     let result = await timed(source.name, () => run([...flags, source.name, "-o", object], tree));
     if (!result.ok && usePrefix && prefixRefused.test(result.messages)) {
       usePrefix = false;
-      return build({ files });
+      return build({ program, files });
     }
     messages += result.messages;
     if (!result.ok) {
@@ -192,10 +195,11 @@ async function build({ files }) {
     postMessage({ type: "stage", text: "linking" });
     const inputs = { [consoleLibrary]: layer.library };
     for (const n of names) inputs[n] = objects.get(n).bytes;
-    const result = await timed("link", () => run(linkArguments(names, consoleLibrary, "program.wasm"), inputs));
+    const output = programFile(program);
+    const result = await timed("link", () => run(linkArguments(names, consoleLibrary, output), inputs));
     messages += result.messages;
     if (!result.ok) return { ok: false, messages };
-    linked = { key: linkKey, wasm: result.files["program.wasm"] };
+    linked = { key: linkKey, wasm: result.files[output] };
   }
   return { ok: true, wasm: linked.wasm, messages };
 }

@@ -39,6 +39,12 @@ export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576", "-Wl
 export const consoleLibrary = "libconsole.a";
 export const scriptLibrary = "libconsole_script.a";
 
+// The file a program is linked into, by its name: the link writes that
+// name into the program (its name section), so the page's link of an
+// unchanged lesson names it as the site build's does, and gives the same
+// bytes.
+export const programFile = (name) => name + ".wasm";
+
 // The arguments of clang++ that link `objects` with the console `library`
 // into `output`: the whole library, so that the layer's streams and its
 // start before main are there whatever the program calls.
