@@ -32,28 +32,28 @@ tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
 status=0
 
 # The page's test programs, one a line: the name of its line of figures,
-# then its command. The longest first. Those that mostly compute run at a
+# then its command. The longest first (as measured on two busy cores). Those that mostly compute run at a
 # lower priority than those that mostly wait on the programs' pauses, so
 # that the pauses keep their length on a busy machine.
 checks=(
-  "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
   "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
-  "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
-  "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
-  "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
-  "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
+  "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"
   "browser (chromium)|node web/browser_test.js build-web/site"
-  "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
-  "phone|node web/phone_test.js build-web/site build"
-  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
+  "page against terminal (chromium)|node web/page_terminal_test.js build-web/site build"
+  "browser (firefox)|node web/browser_test.js build-web/site --browser firefox"
   # A learner's mistakes (testing/faults/), in the page against the terminal.
-  "faults (chromium)|node web/faults_test.mjs build-web/site build"
-  "faults (firefox)|node web/faults_test.mjs build-web/site build --browser firefox"
   "faults (webkit)|node web/faults_test.mjs build-web/site build --browser webkit"
+  "page against terminal (webkit)|node web/page_terminal_test.js build-web/site build --browser webkit"
+  "page against terminal (firefox)|node web/page_terminal_test.js build-web/site build --browser firefox"
+  "faults (firefox)|node web/faults_test.mjs build-web/site build --browser firefox"
   # A lesson copied under a new name, built with its site alone: its page
   # and its place in both indexes, taken by the browser test and by the
   # page against the terminal.
   "new lesson|env WEB=1 testing/new_lesson_test.sh $PWD/build-lesson"
+  "phone|node web/phone_test.js build-web/site build"
+  "faults (chromium)|node web/faults_test.mjs build-web/site build"
+  "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
+  "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
 )
 
 start=$(date +%s)

@@ -294,13 +294,13 @@ async function resetAndReload(browser, url) {
   await edit(page, "linefind.cpp", "int main() {", "int main() {  // changed");
   await new Promise((r) => setTimeout(r, 600));
   await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view);
+  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
   const kept = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   check(kept.includes("int main() {  // changed"), "an edit is kept over a reload");
   await page.click("#reset");
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original, "Reset brings back the lesson");
   await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view);
+  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original,
     "after Reset a reload shows the lesson too");
   await page.close();
@@ -476,7 +476,7 @@ async function openKept(browser, url, name) {
   await page.setViewport({ width: 1100, height: 1000 });
   await page.goto(url + name + "/");
   await page.waitForFunction(() => window.editor && window.editor.view && navigator.serviceWorker.controller,
-    { timeout: 20000 });
+    { timeout: 20000, polling: 50 });
   return page;
 }
 
@@ -521,7 +521,7 @@ async function cannotRun(browser, url) {
   await page.close();
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  await file.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 20000 });
+  await file.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 20000, polling: 50 });
   await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
   await file.close();
 }
