@@ -169,7 +169,13 @@ class WebDriverPage {
     // Only whether it holds comes back (what holds may not serialize).
     const holds = `(...a) => Promise.resolve((${f})(...a)).then((v) => !!v)`;
     for (;;) {
-      if (await this.evaluate(holds, ...args)) return true;
+      // A poll whose answer the driver could not read back (WebKitWebDriver
+      // now and then, on a busy machine) is followed by the next one.
+      const held = await this.evaluate(holds, ...args).catch((e) => {
+        if (/Could not parse script result/.test(e.message)) return false;
+        throw e;
+      });
+      if (held) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
       await sleep(typeof options.polling === "number" ? options.polling : 50);
     }
