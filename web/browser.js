@@ -93,11 +93,18 @@ async function launchPuppeteer(engine) {
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
-      if (shared) return page;
+      // A page whose site's new service worker took it over as it closed
+      // was seen to stay open, its close never settled: the test goes on
+      // after 20 s, and the page ends with the browser.
       const close = page.close.bind(page);
+      const closed = (closing) => Promise.race([closing.catch(() => {}), sleep(20000)]);
+      if (shared) {
+        page.close = () => closed(close());
+        return page;
+      }
       page.close = () => inTurn(async () => {
-        await close().catch(() => {});
-        await context.close().catch(() => {});
+        await closed(close());
+        await closed(context.close());
       });
       return page;
     },
