@@ -346,7 +346,9 @@ async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
+  // The first pages of a fresh browser, on two busy cores, took over a
+  // minute (a first visit keeps the site at once).
+  await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
   return page;
 }
 
