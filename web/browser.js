@@ -93,11 +93,18 @@ async function launchPuppeteer(engine) {
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
-      if (shared) return page;
+      // A page whose site's new service worker took it over as it closed
+      // was seen to stay open, its close never settled: the test goes on
+      // after 20 s, and the page ends with the browser.
       const close = page.close.bind(page);
+      const closed = (closing) => Promise.race([closing.catch(() => {}), sleep(20000)]);
+      if (shared) {
+        page.close = () => closed(close());
+        return page;
+      }
       page.close = () => inTurn(async () => {
-        await close().catch(() => {});
-        await context.close().catch(() => {});
+        await closed(close());
+        await closed(context.close());
       });
       return page;
     },
@@ -169,7 +176,13 @@ class WebDriverPage {
     // Only whether it holds comes back (what holds may not serialize).
     const holds = `(...a) => Promise.resolve((${f})(...a)).then((v) => !!v)`;
     for (;;) {
-      if (await this.evaluate(holds, ...args)) return true;
+      // A poll whose answer the driver could not read back (WebKitWebDriver
+      // now and then, on a busy machine) is followed by the next one.
+      const held = await this.evaluate(holds, ...args).catch((e) => {
+        if (/Could not parse script result/.test(e.message)) return false;
+        throw e;
+      });
+      if (held) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
       await sleep(typeof options.polling === "number" ? options.polling : 50);
     }
@@ -333,7 +346,9 @@ async function openLesson(browser, url, name, width = 1280, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
+  // The first pages of a fresh browser, on two busy cores, took over a
+  // minute (a first visit keeps the site at once).
+  await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
   return page;
 }
 

@@ -237,11 +237,13 @@ async function everyPage(browser, url, names) {
       const prompt = await colourOf(page, "Въведете n");
       check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
       // The cursor as drawn, focused and between blinks: a block in the
-      // window's text colour.
+      // window's text colour. Only the page in front is drawn (pages run
+      // side by side).
+      if (page.bringToFront) await page.bringToFront();
       await page.focus("#terminal textarea");
       await page.evaluate(() => (window.lesson.term.options.cursorBlink = false));
       // Drawn at the terminal's next frame, later on a busy machine.
-      await page.waitForFunction(() => document.querySelector("#terminal .xterm-cursor"), { timeout: 5000, polling: 50 })
+      await page.waitForFunction(() => document.querySelector("#terminal .xterm-cursor"), { timeout: 20000, polling: 50 })
         .catch(() => {});
       const cursor = await page.evaluate(() => {
         const c = document.querySelector("#terminal .xterm-cursor");

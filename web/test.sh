@@ -32,9 +32,10 @@ tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
 status=0
 
 # The page's test programs, one a line: the name of its line of figures,
-# then its command. The longest first (as measured on two busy cores). Those that mostly compute run at a
-# lower priority than those that mostly wait on the programs' pauses, so
-# that the pauses keep their length on a busy machine.
+# then its command. The longest first, as measured on two busy cores.
+# Those that mostly compute run at a lower priority than those that mostly
+# wait on the programs' pauses, so that the pauses keep their length on a
+# busy machine.
 checks=(
   "compile (firefox)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser firefox"
   "compile (chromium)|nice -n 5 node web/compile/compile_test.mjs build-web/site"

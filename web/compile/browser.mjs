@@ -23,14 +23,15 @@ export async function openLesson(browser, url, name, before) {
   await page.goto(url + name + "/");
   // At a first visit the site's service worker takes the page over and
   // loads it again, cross-origin isolated.
-  // Polled by time: a page behind others gets no animation frames.
+  // Polled by time: a page behind others gets no animation frames. The
+  // first pages of a fresh browser, on two busy cores, took over a minute.
   await page.waitForFunction(() => navigator.serviceWorker.controller && window.crossOriginIsolated,
-    { timeout: 60000, polling: 50 });
+    { timeout: 120000, polling: 50 });
   await page.evaluate(() => localStorage.clear());
   // Opened again as a learner opens it (puppeteer's reload passes the
   // service worker by).
   await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000, polling: 50 });
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 120000, polling: 50 });
   return page;
 }
 
