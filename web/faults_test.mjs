@@ -175,11 +175,28 @@ async function usableAfter(browser, url, c) {
   const terminals = await Promise.all(cases.map(terminalRun));
   const { browser, url, close } = await shared.launch(site, engine);
   try {
-    let next = 0;
+    // The pages share one browser context, as one learner's pages do: its
+    // storage too, where a lesson's edits are kept. So two cases of one
+    // program never run at once (each would start from the other's
+    // edits), and the first case runs alone: its page is the site's first
+    // visit, which the site's service worker takes over, and a page opened
+    // while the worker was taking over the site stayed without it.
+    const left = cases.map((c, i) => i);
+    const busy = new Set();
+    const one = async (i) => {
+      busy.add(cases[i].program);
+      await compare(browser, url, cases[i], terminals[i]).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
+      busy.delete(cases[i].program);
+    };
+    await one(left.shift());
     const worker = async () => {
-      while (next < cases.length) {
-        const i = next++;
-        await compare(browser, url, cases[i], terminals[i]).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
+      while (left.length) {
+        const at = left.findIndex((i) => !busy.has(cases[i].program));
+        if (at < 0) {
+          await new Promise((r) => setTimeout(r, 100));
+          continue;
+        }
+        await one(left.splice(at, 1)[0]);
       }
     };
     await Promise.all(Array.from({ length: 3 }, worker));
