@@ -9,7 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-tools/setup.sh "npm:cmd:npm" "nodejs:cmd:node"
+# shellcheck source=web/needs.sh
+. web/needs.sh
+tools/setup.sh "${web_build_needs[@]}"
 jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
 # WEB_BUILD: the build folder (build-web); ONLY_APPS and EXTRA_LESSONS: the
 # lessons, as for the native build (default all of apps/).

@@ -27,8 +27,9 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ] && [ -z "${WEB_KEEPS_PRIORITY:-}" ] && command -v setpriv >/dev/null 2>&1; then
   WEB_KEEPS_PRIORITY=1 exec setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice "$0" "$@"
 fi
-tools/setup.sh "chromium:cmd:chromium" "firefox-esr:cmd:firefox-esr" \
-  "webkit2gtk-driver:cmd:WebKitWebDriver" "xvfb:cmd:Xvfb" "xvfb:cmd:xvfb-run" || exit 1
+# shellcheck source=web/needs.sh
+. web/needs.sh
+tools/setup.sh "${web_check_needs[@]}" || exit 1
 status=0
 
 # The page's test programs, one a line: the name of its line of figures,

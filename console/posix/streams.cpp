@@ -75,7 +75,6 @@ ssize_t read_input(unsigned char* into, std::size_t size) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     poll(&p, 1, -1);
   }
-  if (typed) tty_modes::end();
   if (!typed || n < 0) return n;
   if (n > 0 && tty_modes::enter_of_end(into[0])) {
     std::memmove(into, into + 1, static_cast<std::size_t>(n - 1));
