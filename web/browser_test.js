@@ -95,7 +95,9 @@ async function open(browser, url, name, width = 1280) {
   // WebDriver runs no script before the page's own: no record of the tones.
   if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
+  // Every page opens at once (the programs' pauses take most of the time):
+  // on two busy cores the last of them took over a minute.
+  await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
