@@ -247,10 +247,14 @@ async function webkitSession(binary) {
   // The display's screen larger than any window the tests ask for.
   // WebKitGTK keeps SharedArrayBuffer off, which Safari gives every
   // cross-origin isolated page (the programs' workers wait on one): its
-  // JavaScript engine's own switch turns it on.
+  // JavaScript engine's own switch turns it on. WebKitGTK composites a page
+  // with OpenGL, which on the virtual display is Mesa's software
+  // rasterizer, on every core: opening a lesson page and starting its
+  // program cost some 13 s of processor time that way, under 1 s drawn
+  // without compositing (WEBKIT_DISABLE_COMPOSITING_MODE), the same page.
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1200x24", "WebKitWebDriver", "--port=" + port],
     { stdio: ["ignore", "ignore", "pipe"], detached: true,
-      env: Object.assign({}, process.env, { JSC_useSharedArrayBuffer: "1" }) });
+      env: Object.assign({}, process.env, { JSC_useSharedArrayBuffer: "1", WEBKIT_DISABLE_COMPOSITING_MODE: "1" }) });
   // xvfb-run, its server and the driver are one process group.
   const end = () => {
     try {

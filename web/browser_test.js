@@ -95,7 +95,9 @@ async function open(browser, url, name, width = 1280) {
   // WebDriver runs no script before the page's own: no record of the tones.
   if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
   await page.goto(url + name + "/");
-  await page.waitForFunction(lessonReady, { timeout: 60000, polling: 50 });
+  // Every page opens at once (the programs' pauses take most of the time):
+  // on two busy cores the last of them took over a minute.
+  await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
@@ -241,15 +243,30 @@ async function everyPage(browser, url, names) {
       // side by side).
       if (page.bringToFront) await page.bringToFront();
       await page.focus("#terminal textarea");
-      await page.evaluate(() => (window.lesson.term.options.cursorBlink = false));
-      // Drawn at the terminal's next frame, later on a busy machine.
-      await page.waitForFunction(() => document.querySelector("#terminal .xterm-cursor"), { timeout: 20000, polling: 50 })
-        .catch(() => {});
-      const cursor = await page.evaluate(() => {
-        const c = document.querySelector("#terminal .xterm-cursor");
-        return c ? getComputedStyle(c).backgroundColor : "none";
+      // Drawn at the terminal's next frame, later on a busy machine: read
+      // in the on half of a blink, then in the off half.
+      const drawn = async (on) => {
+        for (const end = Date.now() + 20000; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
+          const seen = await page.evaluate(() => {
+            const c = document.querySelector("#terminal .xterm-cursor");
+            const style = c && getComputedStyle(c);
+            return c && [document.getElementById("terminal").classList.contains("cursor-off"), style.backgroundColor, style.color];
+          });
+          if (seen && seen[0] !== on) return seen.slice(1);
+        }
+        return ["none", "none"];
+      };
+      const on = await drawn(true);
+      check(on[0] === "rgb(255, 0, 0)" && on[1] === "rgb(255, 255, 0)",
+        "bitladder: the cursor, a block in the window's text colour " + JSON.stringify(on));
+      const off = await drawn(false);
+      check(off[0] !== on[0] && off[1] === "rgb(255, 0, 0)", "bitladder: the cursor blinks " + JSON.stringify(off));
+      // The screenshot with the cursor on, its blinking held.
+      if (shots) await page.evaluate(() => {
+        const classes = document.getElementById("terminal").classList;
+        classes.remove("cursor-off");
+        classes.toggle = () => false;
       });
-      check(cursor === "rgb(255, 0, 0)", "bitladder: the cursor in the window's text colour " + cursor);
       await shoot(page, "bitladder");
     }
     await page.close();

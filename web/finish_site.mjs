@@ -28,8 +28,14 @@ export const contentNamed = /(^|\/)[a-z]+-[0-9a-f]{16}\//;
 
 // Brotli at its best for what a page fetches at once; a little less for
 // the compiler's largest file, where the best takes minutes for 3% less.
+// WEB_BROTLI_QUALITY sets one quality for every file instead: the test
+// command's site, built to be checked, takes 9, which compresses the
+// whole site in some 40 s of processor time instead of 190 s, its largest
+// copies some 12% larger.
+const chosenQuality = Number(process.env.WEB_BROTLI_QUALITY) || 0;
+const qualityOf = (bytes) => chosenQuality || (bytes.length > 32e6 ? 10 : 11);
 async function compressed(bytes) {
-  const quality = bytes.length > 32e6 ? 10 : 11;
+  const quality = qualityOf(bytes);
   const [gz, br] = await Promise.all([
     gzip(bytes, { level: 9 }),
     brotli(bytes, {
@@ -50,7 +56,7 @@ export async function compress(site, cache) {
     const bytes = fs.readFileSync(file);
     if (!worth(file, bytes.length)) return;
     let copies;
-    const key = path.join(cache, crypto.createHash("sha256").update(bytes).digest("hex"));
+    const key = path.join(cache, crypto.createHash("sha256").update(bytes).digest("hex") + "." + qualityOf(bytes));
     if (bytes.length > 65536 && fs.existsSync(key + ".br")) {
       copies = { gz: fs.readFileSync(key + ".gz"), br: fs.readFileSync(key + ".br") };
     } else {

@@ -6,6 +6,9 @@
 // of the suite compiled unchanged in its page into the very bytes of its
 // prebuilt program, one of them (and any that differs) also played: the
 // same screens, tones and sounds as the prebuilt one for the same input.
+// Every program in Chromium; in another engine, where the same compiler
+// compiles the same sources, the few of `sampled` (`all` compiles every
+// one there too).
 // Prints the times of a first Run (compiler load included) and of a Run
 // after a one-line change, and closes with "compile (ENGINE): N passed,
 // M failed". Named cases run alone (linefind, the one for a browser with no
@@ -547,6 +550,10 @@ async function timing(browser, url) {
 }
 
 const only = args.slice(1);
+// The programs compiled unchanged in an engine other than Chromium: the one
+// played, the lesson of the most sources, one with Cyrillic text in colour
+// and one of a single source.
+const sampled = ["fifolifo", "orderlab", "bitladder", "markmean"];
 const { browser, url, close } = await browse(site, engine);
 try {
   const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration,
@@ -554,7 +561,8 @@ try {
   for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
-    const list = programs().filter((p) => !named.length || named.includes(p.name));
+    const list = programs().filter((p) => named.length ? named.includes(p.name)
+      : engine === "chromium" || only.includes("all") || sampled.includes(p.name));
     // The one played: short, in colour, with a title and a sound (or,
     // where it is not among them, the first).
     const played = list.find((p) => p.name === "fifolifo") || list[0];
