@@ -15,7 +15,7 @@ import { execFile, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { top, openLesson, edit, run } from "./compile/browser.mjs";
+import { top, openLesson, edit, run, press } from "./compile/browser.mjs";
 
 const require = createRequire(import.meta.url);
 const shared = require("./browser.js");
@@ -159,10 +159,10 @@ async function usableAfter(browser, url, c) {
     const first = await play(page, c);
     const again = await run(page);
     check(/^built/.test(again.state) && (await play(page, c)) === first, `${c.name}: Run again stops the same way: ${first}`);
-    await page.click("#reset");
+    await press(page, "#reset");
     const reset = await page.evaluate((e) => window.editor.files()[e.file].includes(e.from), c.edits[0]);
     check(reset, `${c.name}: Reset gives the lesson's sources back`);
-    await page.click("#start");
+    await press(page, "#start");
     await page.waitForFunction(() => /^waiting|^ended/.test(window.lesson.state), { timeout: 30000, polling: 20 });
     check(await state(page) === "waiting for a line" && !(await page.evaluate(() => window.lesson.fault)),
       `${c.name}: Start runs the lesson to its first prompt: ${await state(page)}`);

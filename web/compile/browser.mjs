@@ -57,7 +57,10 @@ export function edit(page, file, old, replacement) {
 // frame to draw (the click then never returned).
 export async function run(page, timeout = 180000) {
   const started = Date.now();
-  await page.$eval("#run", (button) => button.click());
+  await press(page, "#run");
   await page.waitForFunction(() => /^built|^not built/.test(window.editor.state), { timeout, polling: 50 });
   return { ms: Date.now() - started, state: await page.evaluate(() => window.editor.state) };
 }
+// Presses the button `selector` from the page's own script, as Run is
+// pressed above.
+export const press = (page, selector) => page.$eval(selector, (button) => button.click());

@@ -18,7 +18,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
-import { top, browse, engineArgs, longestFirst, openLesson, edit, run, screenOf, screenText, waitText } from "./browser.mjs";
+import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
 
@@ -197,7 +197,7 @@ async function sameAsPrebuilt(browser, url, program, played) {
     if (same && !played) return;
     const lines = inputOf(program);
     const compiled = await play(page, lines);
-    await page.click("#start");
+    await press(page, "#start");
     const prebuilt = await play(page, lines);
     const norm = normaliser(program);
     const a = prebuilt.screens.map(norm), b = compiled.screens.map(norm);
@@ -282,11 +282,11 @@ async function stop(browser, url) {
   await new Promise((r) => setTimeout(r, 1000));
   check((await lessonState(page)) === "running", "the endless loop runs");
   const started = Date.now();
-  await page.click("#stop");
+  await press(page, "#stop");
   const stopped = await waitState(page, "ended by Ctrl\\+C", 2000);
   check(stopped && !(await page.evaluate(() => window.editor.running())),
     `Stop ends the endless loop and its worker (in ${Date.now() - started} ms)`);
-  await page.click("#start");
+  await press(page, "#start");
   check(await waitState(page, "waiting for a line", 10000), "after Stop the prebuilt program starts again");
   await page.close();
 }
@@ -300,7 +300,7 @@ async function resetAndReload(browser, url) {
   await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
   const kept = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   check(kept.includes("int main() {  // changed"), "an edit is kept over a reload");
-  await page.click("#reset");
+  await press(page, "#reset");
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original, "Reset brings back the lesson");
   await page.reload();
   await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
@@ -397,7 +397,7 @@ async function offline() {
     const ready = await waitFor(page, () => window.editor && window.editor.view, undefined, 20000);
     check(ready, "offline a page not visited before opens with its editor");
     if (!ready) return;
-    await page.click("#start");
+    await press(page, "#start");
     check(await waitState(page, "waiting for a line", 10000), "offline Start runs the lesson");
     await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Без мрежа!");
     const built = await run(page);
@@ -492,7 +492,7 @@ async function withoutPromiseIntegration(browser, url) {
   });
   check(await page.evaluate(() => !("Suspending" in WebAssembly) && !("promising" in WebAssembly)),
     "without Promise Integration: the page has neither name");
-  await page.click("#start");
+  await press(page, "#start");
   check(await waitState(page, "waiting for a line", 10000), "without Promise Integration Start runs the prebuilt program");
   await page.keyboard.type("1");
   await page.keyboard.press("Enter");
