@@ -228,20 +228,26 @@ async function everyPage(browser, url, names) {
     // machine their pauses last longer.
     check(await waitState(page, "waiting|ended", 120000), name + ": reaches its first prompt or its end");
     if (name === "bitladder") {
+      // Only the page in front is drawn, and what the program wrote taken
+      // in at once (pages run side by side): what it shows is read once
+      // it holds, or after 20 s.
+      if (page.bringToFront) await page.bringToFront();
+      const settled = async (read, expected) => {
+        for (const end = Date.now() + 20000; ; await new Promise((r) => setTimeout(r, 100))) {
+          const seen = JSON.stringify(await read());
+          if (seen === expected || Date.now() > end) return seen;
+        }
+      };
       // color EC: the whole window yellow (#FFFF00) with bright red text
       // (#FF0000), and the text in the window's colours.
-      const colours = await page.evaluate(() => [
+      const colours = await settled(() => page.evaluate(() => [
         getComputedStyle(document.querySelector("#terminal .xterm-viewport")).backgroundColor,
         getComputedStyle(document.querySelector("#terminal .xterm-rows")).color,
-      ]);
-      check(JSON.stringify(colours) === '["rgb(255, 255, 0)","rgb(255, 0, 0)"]',
-        "bitladder: color EC recolours the whole window " + JSON.stringify(colours));
-      const prompt = await colourOf(page, "Въведете n");
-      check(JSON.stringify(prompt) === "[-1,-1]", "bitladder: text in the window's colours " + JSON.stringify(prompt));
-      // The cursor as drawn, focused and between blinks: a block in the
-      // window's text colour. Only the page in front is drawn (pages run
-      // side by side).
-      if (page.bringToFront) await page.bringToFront();
+      ]), '["rgb(255, 255, 0)","rgb(255, 0, 0)"]');
+      check(colours === '["rgb(255, 255, 0)","rgb(255, 0, 0)"]', "bitladder: color EC recolours the whole window " + colours);
+      const prompt = await settled(() => colourOf(page, "Въведете n"), "[-1,-1]");
+      check(prompt === "[-1,-1]", "bitladder: text in the window's colours " + prompt);
+      // The cursor as drawn, focused: a block in the window's text colour.
       await page.focus("#terminal textarea");
       // Drawn at the terminal's next frame, later on a busy machine: read
       // in the on half of a blink, then in the off half.
