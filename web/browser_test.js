@@ -232,35 +232,33 @@ async function everyPage(browser, url, names) {
       // in at once (pages run side by side): what it shows is read once
       // it holds, or after 20 s.
       if (page.bringToFront) await page.bringToFront();
-      const settled = async (read, expected) => {
-        for (const end = Date.now() + 20000; ; await new Promise((r) => setTimeout(r, 100))) {
-          const seen = JSON.stringify(await read());
-          if (seen === expected || Date.now() > end) return seen;
+      const settled = async (read, holds) => {
+        for (const end = Date.now() + 20000; ; await new Promise((r) => setTimeout(r, 50))) {
+          const seen = await read();
+          if (holds(seen) || Date.now() > end) return seen;
         }
       };
+      const shown = async (read, expected) => JSON.stringify(await settled(read, (v) => JSON.stringify(v) === expected));
       // color EC: the whole window yellow (#FFFF00) with bright red text
       // (#FF0000), and the text in the window's colours.
-      const colours = await settled(() => page.evaluate(() => [
+      const colours = await shown(() => page.evaluate(() => [
         getComputedStyle(document.querySelector("#terminal .xterm-viewport")).backgroundColor,
         getComputedStyle(document.querySelector("#terminal .xterm-rows")).color,
       ]), '["rgb(255, 255, 0)","rgb(255, 0, 0)"]');
       check(colours === '["rgb(255, 255, 0)","rgb(255, 0, 0)"]', "bitladder: color EC recolours the whole window " + colours);
-      const prompt = await settled(() => colourOf(page, "Въведете n"), "[-1,-1]");
+      const prompt = await shown(() => colourOf(page, "Въведете n"), "[-1,-1]");
       check(prompt === "[-1,-1]", "bitladder: text in the window's colours " + prompt);
       // The cursor as drawn, focused: a block in the window's text colour.
       await page.focus("#terminal textarea");
       // Drawn at the terminal's next frame, later on a busy machine: read
       // in the on half of a blink, then in the off half.
       const drawn = async (on) => {
-        for (const end = Date.now() + 20000; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
-          const seen = await page.evaluate(() => {
-            const c = document.querySelector("#terminal .xterm-cursor");
-            const style = c && getComputedStyle(c);
-            return c && [document.getElementById("terminal").classList.contains("cursor-off"), style.backgroundColor, style.color];
-          });
-          if (seen && seen[0] !== on) return seen.slice(1);
-        }
-        return ["none", "none"];
+        const seen = await settled(() => page.evaluate(() => {
+          const c = document.querySelector("#terminal .xterm-cursor");
+          const style = c && getComputedStyle(c);
+          return c && [document.getElementById("terminal").classList.contains("cursor-off"), style.backgroundColor, style.color];
+        }), (s) => s && s[0] !== on);
+        return seen && seen[0] !== on ? seen.slice(1) : ["none", "none"];
       };
       const on = await drawn(true);
       check(on[0] === "rgb(255, 0, 0)" && on[1] === "rgb(255, 255, 0)",

@@ -51,16 +51,14 @@ export function edit(page, file, old, replacement) {
   );
 }
 
+// Presses the button `selector` from the page's own script: a pointer's
+// click waits for the page to be drawn, and a page behind others may get
+// no frame to draw (the click then never returned).
+export const press = (page, selector) => page.$eval(selector, (button) => button.click());
 // Presses Run and waits for the build's end: its time in ms and the state.
-// The button is pressed from the page's own script: a pointer's click
-// waits for the page to be drawn, and a page behind others may get no
-// frame to draw (the click then never returned).
 export async function run(page, timeout = 180000) {
   const started = Date.now();
   await press(page, "#run");
   await page.waitForFunction(() => /^built|^not built/.test(window.editor.state), { timeout, polling: 50 });
   return { ms: Date.now() - started, state: await page.evaluate(() => window.editor.state) };
 }
-// Presses the button `selector` from the page's own script, as Run is
-// pressed above.
-export const press = (page, selector) => page.$eval(selector, (button) => button.click());

@@ -542,9 +542,7 @@
     const fg = windowColours.foreground || theme.foreground;
     const bg = windowColours.background || theme.background;
     term.options.theme = Object.assign({}, theme, { foreground: fg, background: bg, cursor: fg, cursorAccent: bg });
-    screen.style.setProperty("--cursor", fg);
   }
-  screen.style.setProperty("--cursor", theme.cursor);
 
   // The cursor blinks while the terminal has the keys: half a second on,
   // half a second off (style.css: .cursor-off), and on again at once after
