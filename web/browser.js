@@ -191,9 +191,11 @@ class WebDriverPage {
     })`;
     for (;;) {
       // A poll whose answer the driver could not read back (WebKitWebDriver
-      // now and then, on a busy machine) is followed by the next one.
+      // now and then, on a busy machine), or that the page's loading again
+      // ended (a first visit's, when the site's service worker takes the
+      // page over), is followed by the next one.
       const held = await this.evaluate(holds, ...args).catch((e) => {
-        if (/Could not parse script result/.test(e.message)) return false;
+        if (/Could not parse script result|before the unload event/.test(e.message)) return false;
         throw e;
       });
       if (held) return true;
