@@ -51,6 +51,8 @@ for p in "${programs[@]}"; do
 done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >>"$build.log" 2>&1 ||
   { tail -50 "$build.log"; exit 1; }
+# FUZZ_BUILD_ONLY=1: the build alone, ready for a later run.
+[ -z "${FUZZ_BUILD_ONLY:-}" ] || exit 0
 
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1 \
   AFL_NO_AFFINITY=1 AFL_FAST_CAL=1 AFL_QUIET=1

@@ -9,9 +9,12 @@
 // page.evaluate and the like) and WebKit (WebKitGTK's MiniBrowser started
 // by WebKitWebDriver on a display of its own from xvfb-run, driven over
 // plain W3C WebDriver by the small client below: one WebDriver session, so
-// one MiniBrowser, for each page). Every page gets a browser context of its
-// own (its own storage), so that pages can run side by side, unless it
-// asks to share the first one.
+// one MiniBrowser, for each page at a time). Every page gets a browser
+// context of its own (its own storage), so that pages can run side by
+// side, unless it asks to share: in Chromium and Firefox the browser's
+// first context; in WebKit a MiniBrowser that an earlier such page left
+// (its storage, caches and service worker kept), or a new one where every
+// one is in use.
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
@@ -173,13 +176,26 @@ class WebDriverPage {
 
   async waitForFunction(f, options = {}, ...args) {
     const end = Date.now() + (options.timeout === undefined ? 30000 : options.timeout);
+    const every = typeof options.polling === "number" ? options.polling : 50;
+    // Polled in the page, up to 5 s a command: a command for every poll
+    // kept the driver, the browser and the page busy with round trips.
     // Only whether it holds comes back (what holds may not serialize).
-    const holds = `(...a) => Promise.resolve((${f})(...a)).then((v) => !!v)`;
+    const holds = `(...a) => new Promise((resolve, reject) => {
+      const until = Date.now() + Math.min(5000, Math.max(0, ${end} - Date.now()));
+      const poll = () => Promise.resolve((${f})(...a)).then((v) => {
+        if (v) resolve(true);
+        else if (Date.now() >= until) resolve(false);
+        else setTimeout(poll, ${every});
+      }, reject);
+      poll();
+    })`;
     for (;;) {
       // A poll whose answer the driver could not read back (WebKitWebDriver
-      // now and then, on a busy machine) is followed by the next one.
+      // now and then, on a busy machine), or that the page's loading again
+      // ended (a first visit's, when the site's service worker takes the
+      // page over), is followed by the next one.
       const held = await this.evaluate(holds, ...args).catch((e) => {
-        if (/Could not parse script result/.test(e.message)) return false;
+        if (/Could not parse script result|before the unload event/.test(e.message)) return false;
         throw e;
       });
       if (held) return true;
@@ -284,6 +300,7 @@ async function webkitSession(binary) {
       await close();
       end();
     };
+    page.end = page.close;
     return page;
   } catch (e) {
     end();
@@ -297,21 +314,31 @@ async function launchWebKit() {
     .find((f) => fs.existsSync(f));
   if (!binary) throw new Error("no MiniBrowser of WebKitGTK (Debian: webkit2gtk-driver)");
   const pages = new Set();
+  // The MiniBrowsers that shared pages left, for the next shared page.
+  const left = [];
+  let closing = false;
   return {
     engine: "webkit",
     version: async () => binary,
-    async newPage() {
-      const page = await webkitSession(binary);
+    async newPage({ shared = false } = {}) {
+      const kept = shared && left.pop();
+      const page = kept ? Object.assign(new WebDriverPage(kept.driver, kept.session), { end: kept.end })
+        : await webkitSession(binary);
       pages.add(page);
-      const close = page.close.bind(page);
       page.close = async () => {
         pages.delete(page);
-        await close();
+        // Leaving the page ends its workers, its program among them.
+        if (shared && !closing && (await page.goto("about:blank").then(() => true, () => false))) {
+          left.push({ driver: page.driver, session: page.session, end: page.end });
+          return;
+        }
+        await page.end();
       };
       return page;
     },
     async close() {
-      await Promise.all([...pages].map((page) => page.close()));
+      closing = true;
+      await Promise.all([...pages].map((page) => page.close()).concat(left.splice(0).map((k) => k.end())));
     },
   };
 }

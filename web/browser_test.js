@@ -220,9 +220,9 @@ async function markbook(browser, url) {
 }
 
 // Every page starts its program, which reaches its first prompt or its end.
-async function everyPage(browser, url, names) {
+async function everyPage(browser, url, names, opened) {
   const one = async (name) => {
-    const { page } = await open(browser, url, name);
+    const page = opened.get(name) || (await open(browser, url, name)).page;
     await start(page);
     // Some programs pause for 40 s before their first prompt; on a loaded
     // machine their pauses last longer.
@@ -279,15 +279,16 @@ async function everyPage(browser, url, names) {
   await Promise.all(names.map(one));
 }
 
-// How soon each page is usable, opened one at a time.
+// How soon each page is usable, opened one at a time; the pages are left
+// open, their programs not started.
 async function usableTimes(browser, url, names) {
-  const times = [];
+  const times = [], pages = new Map();
   for (const name of names) {
     const { page, usable } = await open(browser, url, name);
     times.push(usable);
-    await page.close();
+    pages.set(name, page);
   }
-  return times;
+  return { times, pages };
 }
 
 // The layout: at 1280 px the sources beside the program and the terminal's
@@ -407,8 +408,10 @@ async function everything(browser, url) {
     (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",
     "the index in Bulgarian, with a link to the English one");
   await index.close();
-  // First, while nothing else runs in the browser.
-  const usable = await usableTimes(browser, url, names);
+  // First, while nothing else runs in the browser; then every one of
+  // those pages started.
+  const { times: usable, pages } = await usableTimes(browser, url, names);
+  await everyPage(browser, url, names, pages);
   // The programs played through, where the site has them (a site of some
   // lessons only has its own).
   const has = (name) => names.includes(name);
@@ -419,7 +422,6 @@ async function everything(browser, url) {
     await layout(browser, url);
     await stopping(browser, url);
   }
-  await everyPage(browser, url, names);
   const sorted = usable.slice().sort((a, b) => a - b);
   const median = sorted[Math.floor(sorted.length / 2)];
   console.log("page usable after opening (ms, in the index's order): " + usable.join(" "));

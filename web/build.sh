@@ -14,7 +14,8 @@ top=$(pwd)
 tools/setup.sh "${web_build_needs[@]}"
 jobs=${WEB_COMPILERS:-$(nproc)}  # compilers at once
 # WEB_BUILD: the build folder (build-web); ONLY_APPS and EXTRA_LESSONS: the
-# lessons, as for the native build (default all of apps/).
+# lessons, as for the native build (default all of apps/); WEB_CACHE: where
+# the compiler's runs are kept by their inputs (default WEB_BUILD/web-cache).
 web=${WEB_BUILD:-build-web}
 
 # The page's packages, installed again whenever one of them is missing or

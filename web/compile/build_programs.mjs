@@ -11,8 +11,10 @@
 // declare (web/programs.js). Each source is compiled once (a lesson's
 // objects serve the program and its twin), JOBS compilers at a time (one
 // per core by default), and every object, library and program is kept in
-// OUT/web-cache/ under the hash of its inputs, so that a build after a
-// change compiles only what the change touched.
+// OUT/web-cache/ (or WEB_CACHE) under the hash of its inputs, so that a
+// build after a change compiles only what the change touched, and a build
+// of other lessons given the same cache compiles again none of the
+// console layer.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -31,7 +33,7 @@ const [top, out, jobsArgument] = process.argv.slice(2).map((a, i) => (i < 2 ? pa
 const jobs = Math.max(1, Number(jobsArgument) || os.availableParallelism());
 const started = Date.now();
 const rel = (f) => path.relative(top, f);
-const cache = path.join(out, "web-cache");
+const cache = process.env.WEB_CACHE ? path.resolve(process.env.WEB_CACHE) : path.join(out, "web-cache");
 fs.mkdirSync(cache, { recursive: true });
 
 // The compilers, started when the first job needs one.
@@ -93,8 +95,11 @@ async function made(tool, args, files, output, what, key = hashOf(tool, args.joi
   if (answer.messages) process.stderr.write(answer.messages);
   if (!answer.ok || !answer.files[output]) throw new Error(`${what}: ${tool} failed`);
   ran++;
-  fs.writeFileSync(kept + ".part", answer.files[output]);
-  fs.renameSync(kept + ".part", kept);
+  // Written whole under a name of its own, then renamed: two builds that
+  // share the cache never read half a file.
+  const part = `${kept}.${process.pid}.part`;
+  fs.writeFileSync(part, answer.files[output]);
+  fs.renameSync(part, kept);
   return Buffer.from(answer.files[output]);
 }
 

@@ -40,7 +40,9 @@ function check(ok, what) {
 function instrument() {
   window.__waits = 0;
   window.__sounds = [];
+  window.__runs = 0;
   const wrap = (con) => {
+    window.__runs++;
     window.__waits = 0;
     window.__sounds = [];
     for (const name of ["conRead", "conKey"]) {
@@ -97,13 +99,16 @@ const waitState = (page, pattern, timeout) =>
 
 const messages = (page) => page.$eval("#compile-messages", (e) => e.textContent);
 
-// Plays a program: at each wait the screen is kept, then the next line of
-// `lines` is typed (a key wait gets "x"); ends at the program's end, when
-// the lines run out at a line wait, or after 80 waits.
-async function play(page, lines) {
+// Plays the program started as run `runs` of the page (counted from 1): at
+// each wait the screen is kept, then the next line of `lines` is typed (a
+// key wait gets "x"); ends at the program's end, when the lines run out at
+// a line wait, or after 80 waits.
+async function play(page, lines, runs) {
   const screens = [];
   let handled = 0;
   const left = [...lines];
+  // Until it starts, the waits counted are those of the program before it.
+  if (!(await waitFor(page, (n) => window.__runs >= n, runs, 60000))) return { screens: ["[not started]"], sounds: [] };
   for (let step = 0; step < 80; step++) {
     const came = await waitFor(page,
       (h) => /ended/.test(window.lesson.state) || (window.__waits > h && /waiting/.test(window.lesson.state)),
@@ -196,9 +201,15 @@ async function sameAsPrebuilt(browser, url, program, played) {
       : `not its prebuilt program: ${bytes.built} bytes against ${bytes.prebuilt}, the first difference at byte ${bytes.at}`));
     if (same && !played) return;
     const lines = inputOf(program);
-    const compiled = await play(page, lines);
+    const compiled = await play(page, lines, 1);
+    // A program that still waits (its lines ran out) is stopped: Start is
+    // off while a program runs.
+    if (!/ended/.test(await lessonState(page))) {
+      await press(page, "#stop");
+      await waitState(page, "ended", 10000);
+    }
     await press(page, "#start");
-    const prebuilt = await play(page, lines);
+    const prebuilt = await play(page, lines, 2);
     const norm = normaliser(program);
     const a = prebuilt.screens.map(norm), b = compiled.screens.map(norm);
     const differs = a.findIndex((s, i) => s !== b[i]);

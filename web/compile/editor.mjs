@@ -7,7 +7,8 @@
 import { EditorView, basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { cpp } from "@codemirror/lang-cpp";
-import { HighlightStyle, defaultHighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { tags } from "@lezer/highlight";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 const place = document.getElementById("editor");
@@ -26,10 +27,23 @@ function element(tag, attributes = {}, text = "") {
   return e;
 }
 
-// The editor's usual colours, those too light to read on white darkened.
-const darker = { "#e40": "#b33000", "#f00": "#c00000", "#085": "#007040" };
-const readable = HighlightStyle.define(defaultHighlightStyle.specs.map((style) =>
-  darker[style.color] ? Object.assign({}, style, { color: darker[style.color] }) : style));
+// The colours of C++ sources: the editor's usual ones, the three too light
+// to read on white (escapes, types, errors) darker.
+const readable = HighlightStyle.define([
+  { tag: tags.meta, color: "#404740" },
+  { tag: tags.keyword, color: "#708" },
+  { tag: [tags.atom, tags.bool, tags.labelName], color: "#219" },
+  { tag: tags.literal, color: "#164" },
+  { tag: tags.string, color: "#a11" },
+  { tag: [tags.escape, tags.special(tags.string)], color: "#b33000" },
+  { tag: tags.definition(tags.variableName), color: "#00f" },
+  { tag: [tags.typeName, tags.namespace], color: "#007040" },
+  { tag: tags.className, color: "#167" },
+  { tag: [tags.special(tags.variableName), tags.macroName], color: "#256" },
+  { tag: tags.definition(tags.propertyName), color: "#00c" },
+  { tag: tags.comment, color: "#940" },
+  { tag: tags.invalid, color: "#c00000" },
+]);
 
 // The compiler's messages, the lines that name a place made into links.
 const AT = /^([^:\s][^:]*):(\d+):(\d+): (error|warning|note|fatal error): (.*)$/;

@@ -70,5 +70,8 @@ async function answer(event, url) {
 self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || !url.href.startsWith(scope)) return;
-  event.respondWith(answer(event, url).then(isolated));
+  // The compiler's files go as they are kept, not copied into an answer
+  // with headers: the files of an isolated page's own origin need none, and
+  // the compiler loads sooner from the copy as it stands.
+  event.respondWith(answer(event, url).then((r) => (inFolder(url.href) ? r : isolated(r))));
 });
