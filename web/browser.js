@@ -200,7 +200,7 @@ class WebDriverPage {
       });
       if (held) return true;
       if (Date.now() > end) throw new Error(`waiting failed: ${options.timeout} ms exceeded`);
-      await sleep(typeof options.polling === "number" ? options.polling : 50);
+      await sleep(every);
     }
   }
 

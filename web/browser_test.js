@@ -219,10 +219,10 @@ async function markbook(browser, url) {
   await page.close();
 }
 
-// Every page starts its program, which reaches its first prompt or its end.
-async function everyPage(browser, url, names, opened) {
-  const one = async (name) => {
-    const page = opened.get(name) || (await open(browser, url, name)).page;
+// Every page of `pages` (by name, opened) starts its program, which
+// reaches its first prompt or its end.
+async function everyPage(pages) {
+  const one = async ([name, page]) => {
     await start(page);
     // Some programs pause for 40 s before their first prompt; on a loaded
     // machine their pauses last longer.
@@ -276,7 +276,7 @@ async function everyPage(browser, url, names, opened) {
     await page.close();
   };
   // All at once: most of the time goes to the programs' own pauses.
-  await Promise.all(names.map(one));
+  await Promise.all([...pages].map(one));
 }
 
 // How soon each page is usable, opened one at a time; the pages are left
@@ -411,7 +411,7 @@ async function everything(browser, url) {
   // First, while nothing else runs in the browser; then every one of
   // those pages started.
   const { times: usable, pages } = await usableTimes(browser, url, names);
-  await everyPage(browser, url, names, pages);
+  await everyPage(pages);
   // The programs played through, where the site has them (a site of some
   // lessons only has its own).
   const has = (name) => names.includes(name);

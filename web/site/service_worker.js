@@ -52,6 +52,9 @@ function isolated(response) {
   return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
 }
 
+// The compiler's files go as they are kept, not copied into an answer with
+// headers: the files of an isolated page's own origin need none, and the
+// compiler loads sooner from the copy as it stands.
 async function answer(event, url) {
   if (inFolder(url.href)) {
     const kept = await caches.open(KEPT);
@@ -64,14 +67,11 @@ async function answer(event, url) {
   // A folder's page is kept under the folder's name.
   const key = url.href.replace(/(^|\/)index\.html$/, "$1");
   const hit = await caches.match(key, { cacheName: PAGES, ignoreVary: true, ignoreSearch: true });
-  return hit || fetch(event.request);
+  return isolated(hit || (await fetch(event.request)));
 }
 
 self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || !url.href.startsWith(scope)) return;
-  // The compiler's files go as they are kept, not copied into an answer
-  // with headers: the files of an isolated page's own origin need none, and
-  // the compiler loads sooner from the copy as it stands.
-  event.respondWith(answer(event, url).then((r) => (inFolder(url.href) ? r : isolated(r))));
+  event.respondWith(answer(event, url));
 });
