@@ -28,8 +28,8 @@ echo "== building (Release) in $build"
 # not decide the comparison.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBENCHMARKS=ON -DWERROR=ON \
   -DONLY_APPS="orderlab;markbook;bitladder" \
-  "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG -falign-loops=64" \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -falign-loops=64" > "$build.configure.log"
+  "-DCMAKE_C_FLAGS_RELEASE=-O3 -falign-loops=64" \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -falign-loops=64" > "$build.configure.log"
 cmake --build "$build" -j"$(nproc)" --target sort_bench console_timing > "$build.build.log"
 
 echo "== sort benchmark"

@@ -3,7 +3,8 @@
 // causes, and the signal a program at a terminal gets for each:
 //   "null read", "null write", "null"   a null pointer read through, written
 //                                       through, or otherwise used       SIGSEGV
-//   "stack"     the stack ran out (recursion without end)                SIGSEGV
+//   "stack"     the stack ran out (a local array too large, recursion    SIGSEGV
+//               without end)
 //   "memory"    an address outside the program's memory                  SIGSEGV
 //   "divide"    an integer divided by zero                               SIGFPE
 //   "overflow"  an integer division whose result does not fit            SIGFPE
