@@ -9,8 +9,9 @@
 // program (the shell's own words for it), on the terminal's last line and
 // in the state line. A program that the terminal does not stop is not
 // reported. Besides: the report on a Bulgarian page, and the page usable
-// after a fault (Run again, Reset, Start). Closes with "faults (ENGINE):
-// N passed, M failed".
+// after a fault (Run again, Reset, Start). A case whose edit does not
+// apply to the site's lesson is skipped, with a line saying why. Closes
+// with "faults (ENGINE): N passed, M failed".
 import { execFile, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -22,12 +23,39 @@ const shared = require("./browser.js");
 const { engine, rest } = shared.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
-const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
+const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
   .filter((c) => only.length === 0 || only.includes(c.name));
-if (cases.length === 0) {
+if (named.length === 0) {
   console.error("no case of testing/faults/cases.json is named " + only.join(", "));
   process.exit(2);
 }
+
+// Why case `c` cannot run, or null: its edits are made to the site's text of
+// the lesson (what the page's editor opens), and each must find its text
+// there exactly once, as the native build's must in the committed lesson;
+// a lesson changed since, or a native build that skipped the case, leaves
+// it out, said as a line "skipped: faults (ENGINE): NAME: why" (which the
+// test command counts).
+function skipReason(c) {
+  const native = path.join(build, "faults", "fault_" + c.name);
+  if (!fs.existsSync(native)) return `the native build has no ${path.relative(build, native)} (its configure says why)`;
+  const served = path.join(site, c.program, "edit.json");
+  if (!fs.existsSync(served)) return `the site has no lesson ${c.program}`;
+  const texts = Object.fromEntries(JSON.parse(fs.readFileSync(served, "utf8")).files.map((f) => [f.name, f.text]));
+  for (const e of c.edits) {
+    if (texts[e.file] === undefined) return `the site's ${c.program} has no file ${e.file}`;
+    const at = texts[e.file].indexOf(e.from);
+    if (at < 0 || texts[e.file].indexOf(e.from, at + 1) >= 0)
+      return `the site's ${e.file} holds the text to edit ${at < 0 ? "nowhere" : "more than once"} (${JSON.stringify(e.from)})`;
+    texts[e.file] = texts[e.file].replace(e.from, () => e.to);
+  }
+  return null;
+}
+const cases = named.filter((c) => {
+  const why = skipReason(c);
+  if (why) console.log(`skipped: faults (${engine}): ${c.name}: ${why}`);
+  return !why;
+});
 const folders = Object.fromEntries(
   String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
     .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
@@ -93,10 +121,16 @@ async function editAndRun(browser, url, c, page = "") {
 
 // The screen up to where the C++ library's own message begins, in the
 // words of the terminal's library or the page's; null where it is missing.
+// glibc begins some of its messages at the start of a line with the
+// program's name (a failed assert's with its file, line and function
+// too): the message begins there.
 function beforeLibrary(text, c, where) {
   if (!c.library) return text;
-  const at = text.indexOf(c.library[where]);
-  return at < 0 ? null : text.slice(0, at).trimEnd();
+  let at = text.indexOf(c.library[where]);
+  if (at < 0) return null;
+  const line = text.lastIndexOf("\n", at) + 1;
+  if (where === "terminal" && text.startsWith(`fault_${c.name}: `, line)) at = line;
+  return text.slice(0, at).trimEnd();
 }
 
 async function compare(browser, url, c, terminal) {
@@ -172,6 +206,10 @@ async function usableAfter(browser, url, c) {
 }
 
 (async () => {
+  if (cases.length === 0) {
+    console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
+    return;
+  }
   const terminals = await Promise.all(cases.map(terminalRun));
   const { browser, url, close } = await shared.launch(site, engine);
   try {

@@ -14,13 +14,18 @@ const common = [
 // optimising, which compiles them sooner (a first compile in about half the
 // time) and changes nothing that the lessons show.
 export const layerOptions = [...common, "-O1"];
-// A lesson's code checks its pointers for null before it uses them, and
-// its divisors for zero, as a terminal's program is stopped by a signal
-// there: the checks call the layer's handlers (console/backends/web/
-// faults.cpp), which say where, and stop the program. They cost a lesson
-// no compile time and about a sixth of its speed in a loop of pointer
-// reads and writes.
-export const lessonChecks = ["-fsanitize=null,integer-divide-by-zero", "-fno-sanitize-recover=all"];
+// A lesson's code checks its pointers for null before it uses them, its
+// pointers moved by an offset off null (p[5], p + 5 for a null p: the
+// lowest addresses, which a terminal's program may not touch), and its
+// divisors for zero, as a terminal's program is stopped by a signal there:
+// the checks call the layer's handlers (console/backends/web/faults.cpp),
+// which say where, and stop the program. The move of a pointer is checked
+// to recover: its handler stops only a move off null, and lets any other
+// run on as at a terminal. They cost a lesson no compile time; a first run
+// of a loop of pointer reads and writes (a bubble sort through pointers)
+// takes about twice as long as without them.
+export const lessonChecks = ["-fsanitize=null,integer-divide-by-zero,pointer-overflow",
+  "-fno-sanitize-recover=all", "-fsanitize-recover=pointer-overflow"];
 export const lessonOptions = [...common, "-O0", ...lessonChecks];
 // A lesson's sources are compiled beside their headers, with the layer's
 // public headers (console.h, ...) in this folder.

@@ -1,7 +1,8 @@
 // Where a lesson program in the page breaks as a terminal's would be
 // stopped by a signal. The checks that the page's compiler puts into a
 // lesson's code (web/compile/toolchain.mjs: -fsanitize=null and
-// -fsanitize=integer-divide-by-zero, not recoverable) come here, and so
+// -fsanitize=integer-divide-by-zero, not recoverable, and
+// -fsanitize=pointer-overflow, recoverable) come here, and so
 // does abort() (the C++ library's end after an error such as .at() past
 // the end, a failed assert). Each tells the page's runtime why and where,
 // then stops the program with a trap; the runtime (web/runtime/) says the
@@ -43,6 +44,11 @@ struct Division {
   const void* type;
 };
 
+// A pointer moved by an offset: an index (p[5]) or p + n.
+struct PointerMove {
+  SourceLocation at;
+};
+
 [[noreturn]] void stop(const char* why, const SourceLocation* at) {
   const char* file = at != nullptr && at->file != nullptr ? at->file : "";
   con_page_fault(why, std::strlen(why), file, std::strlen(file), at != nullptr ? at->line : 0);
@@ -63,6 +69,16 @@ extern "C" {
 [[noreturn]] void __ubsan_handle_divrem_overflow_abort(Division* data, std::uintptr_t,
                                                       std::uintptr_t) {
   stop("divide", &data->at);
+}
+
+// A pointer moved by an offset that overflowed, or moved off null. Only
+// the move off null stops the program: the read or write that follows
+// would land in the lowest addresses, where no program has its data, and
+// a terminal's program is stopped there. Which one follows the check
+// cannot tell. The other moves are left to run on, as at a terminal
+// (compiled to recover: -fsanitize-recover=pointer-overflow).
+void __ubsan_handle_pointer_overflow(PointerMove* data, std::uintptr_t base, std::uintptr_t) {
+  if (base == 0) stop("null", &data->at);
 }
 
 void abort(void) { stop("abort", nullptr); }
