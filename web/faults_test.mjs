@@ -32,10 +32,10 @@ if (named.length === 0) {
 
 // Why case `c` cannot run, or null: its edits are made to the site's text of
 // the lesson (what the page's editor opens), and each must find its text
-// there exactly once, as the native build's must in the committed lesson;
-// a lesson changed since, or a native build that skipped the case, leaves
-// it out, said as a line "skipped: faults (ENGINE): NAME: why" (which the
-// test command counts).
+// there exactly once, as the native build's must in the committed lesson,
+// and give the native case's sources. A lesson changed since, or a native
+// build that skipped the case, leaves it out, said as a line
+// "skipped: faults (ENGINE): NAME: why" (which the test command counts).
 function skipReason(c) {
   const native = path.join(build, "faults", "fault_" + c.name);
   if (!fs.existsSync(native)) return `the native build has no ${path.relative(build, native)} (its configure says why)`;
@@ -48,6 +48,14 @@ function skipReason(c) {
     if (at < 0 || texts[e.file].indexOf(e.from, at + 1) >= 0)
       return `the site's ${e.file} holds the text to edit ${at < 0 ? "nowhere" : "more than once"} (${JSON.stringify(e.from)})`;
     texts[e.file] = texts[e.file].replace(e.from, () => e.to);
+  }
+  // The native case was built from the committed lesson: a site built from
+  // a lesson changed since would be compared with another program.
+  const copy = path.join(build, "testing/faults", c.name);
+  for (const [file, text] of Object.entries(texts)) {
+    const built = path.join(copy, file);
+    if (fs.existsSync(built) && fs.readFileSync(built, "utf8") !== text)
+      return `the site's ${file} is not the lesson that the native case was built from (${path.relative(build, built)})`;
   }
   return null;
 }
