@@ -51,7 +51,7 @@ grep -qF 'for (i = 0; i < 10; i++) std::cout << v[i]' "$lesson" || fail "the cha
 
 configure() {
   cmake -S "$tree" -B "$build" -DONLY_APPS=seqdemos "$@" >"$work/configure.log" 2>&1 ||
-    { cat "$work/configure.log"; fail "the changed lesson does not configure ($1)"; }
+    { cat "$work/configure.log"; fail "the changed lesson does not configure"; }
 }
 # Builds seqwalk (the log in $1) and runs it piped: it must end well and
 # print its numbers.
@@ -60,8 +60,10 @@ build_and_run() {
     { tail -30 "$1"; fail "the changed seqwalk does not build"; }
   local out status=0
   out=$(cd "$tree/apps/seqdemos" && "$build/bin/seqwalk" </dev/null 2>&1) || status=$?
-  [ "$status" -eq 0 ] && grep -q '0  1  2  3  4  5  6  7  8  9' <<<"$out" ||
-    { echo "$out"; fail "the changed seqwalk did not run to its end (status $status)"; }
+  if [ "$status" -ne 0 ] || ! grep -q '0  1  2  3  4  5  6  7  8  9' <<<"$out"; then
+    echo "$out"
+    fail "the changed seqwalk did not run to its end (status $status)"
+  fi
 }
 # The case's test must be skipped, saying why, both at the configure (log
 # $1) and when CTest runs it.
@@ -69,9 +71,11 @@ skipped() {
   grep -q "faults\.$case_name skipped: seqwalk\.cpp does not hold the text to edit" "$1" ||
     { cat "$1"; fail "the configure ($2) does not name the skipped case"; }
   (cd "$build" && ctest -V -R "^faults\.$case_name\$") >"$work/ctest.log" 2>&1 || true
-  grep -q "faults\.$case_name .*Skipped" "$work/ctest.log" &&
-    grep -q "faults\.$case_name skipped: " "$work/ctest.log" ||
-    { cat "$work/ctest.log"; fail "CTest does not count the case as skipped, with its reason ($2)"; }
+  if ! grep -q "faults\.$case_name .*Skipped" "$work/ctest.log" ||
+    ! grep -q "faults\.$case_name skipped: " "$work/ctest.log"; then
+    cat "$work/ctest.log"
+    fail "CTest does not count the case as skipped, with its reason ($2)"
+  fi
 }
 
 # 1. No git: the lesson as it stands.
