@@ -71,12 +71,14 @@ extern "C" {
   stop("divide", &data->at);
 }
 
-// A pointer moved by an offset that overflowed, or moved off null. Only
-// the move off null stops the program: the read or write that follows
-// would land in the lowest addresses, where no program has its data, and
-// a terminal's program is stopped there. Which one follows the check
-// cannot tell. The other moves are left to run on, as at a terminal
-// (compiled to recover: -fsanitize-recover=pointer-overflow).
+// A pointer moved by an offset that overflowed, or moved off null (p[5],
+// p + 5 for a null p). Only the move off null stops the program: the read
+// or write that follows would land near address 0, where a terminal's
+// program has nothing and is stopped by a signal, and where the page's
+// program has the bottom of its stack. Whether a read or a write follows,
+// the check cannot tell: the cause is "null", a null pointer used. The
+// other moves run on, as they may at a terminal (compiled to recover:
+// -fsanitize-recover=pointer-overflow).
 void __ubsan_handle_pointer_overflow(PointerMove* data, std::uintptr_t base, std::uintptr_t) {
   if (base == 0) stop("null", &data->at);
 }
