@@ -335,6 +335,14 @@ async function sleeps(browser, url) {
   check(/^built/.test(built.state) && (await waitText(page, " ms")), "a sleep builds and runs: " + built.state);
   const slept = Number((/slept (\d+) ms/.exec(await screenText(page)) || [])[1]);
   check(slept >= 300 && slept < 600, `sleep_for(300 ms) waits 300 ms and not much more: ${slept} ms`);
+  // A wait of a year still ends at once with Stop.
+  await edit(page, "cmpsort.cpp", "std::chrono::milliseconds(300)", "std::chrono::hours(24 * 365)");
+  check(/^built/.test((await run(page)).state) && (await waitState(page, "running")), "a sleep of a year builds and runs");
+  await new Promise((r) => setTimeout(r, 500));
+  const stopped = Date.now();
+  await press(page, "#stop");
+  check(await waitState(page, "ended by Ctrl\\+C", 2000) && !(await screenText(page)).includes("slept"),
+    `Stop ends a sleep of a year (in ${Date.now() - stopped} ms)`);
   await page.close();
 }
 
