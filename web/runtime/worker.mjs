@@ -5,8 +5,8 @@
 // and woken it with Atomics.notify; a pause waits there with a timeout
 // alone. Ending this worker ends the program at once, whatever it does.
 // The program's folder (folder.mjs) is made of the files the page gives;
-// what the program changes there goes back to the page once a change is
-// complete, before every wait and at the end.
+// what the program changes there goes back to the page as it completes a
+// change (at most every 100 ms), before every wait and at the end.
 //
 // From the page: {type: "start", module, channel, files}.
 // To the page: {type: "write", bytes} (descriptor 1), {type: "error",
@@ -58,7 +58,16 @@ function hostOver(channel, folder) {
 onmessage = async (event) => {
   const m = event.data;
   if (m.type !== "start") return;
-  const folder = new Folder(m.files || {}, { onChange: () => sendChanges(folder) });
+  // A change sent as it completes, but not more often than every 100 ms:
+  // a loop that writes and closes a file again and again would otherwise
+  // send it whole each time. Every wait and the end send what is left.
+  let sent = -Infinity;
+  const changed = () => {
+    if (performance.now() - sent < 100) return;
+    sendChanges(folder);
+    sent = performance.now();
+  };
+  const folder = new Folder(m.files || {}, { onChange: changed });
   const end = await runProgram(m.module, hostOver(m.channel, folder));
   sendChanges(folder);
   postMessage({ type: "end", ...end });
