@@ -192,6 +192,7 @@ async function main() {
     }
   }
   folder.listen(showWritten);
+  showWritten(); // what a program wrote before the editor was there
   open(lesson.files[0].name);
 
   function showMessages(text) {

@@ -72,7 +72,8 @@ export class Folder {
         }
         at = next;
       }
-      if (bytes && !isFolder(at)) this.resize(at, bytes.length) || at.data.set(bytes);
+      // A file that does not fit is left empty, as on a full disk.
+      if (bytes && !isFolder(at) && this.resize(at, bytes.length) === 0) at.data.set(bytes);
     }
     this.dirty.clear();
   }

@@ -54,6 +54,7 @@ function launcher(source) {
   const compiled = () => (module ||= compile(source));
   if (!problem()) {
     compiled().catch(() => {}); // at once, while the page is read; Start reports a failure
+    folder.files(); // the lesson's files, fetched by then too
     if (!spare) spare = new Worker(workerURL);
   }
   return (con) => {
