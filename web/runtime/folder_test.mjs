@@ -7,6 +7,7 @@
 import { Folder, ERRNO } from "./folder.mjs";
 import { pollOneoff } from "./waits.mjs";
 import { runProgram } from "./program.mjs";
+import { lessonFolder } from "./page_folder.mjs";
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -227,6 +228,27 @@ for (const [what, files, run, expected, options] of cases) {
   }
   const same = JSON.stringify(got) === JSON.stringify(expected);
   check(same, what + (same ? "" : `\n  got      ${JSON.stringify(got)}\n  expected ${JSON.stringify(expected)}`));
+}
+
+// The page's folder takes a run's changes as the run's folder made them:
+// what was written is listed, what went (a file, a renamed folder's old
+// place and everything under it) is gone.
+{
+  const h = driver({ "lesson.cpp": "int main() {}\n" });
+  const page = lessonFolder("http://localhost/none/");
+  let heard = 0;
+  page.listen(() => heard++);
+  h.mkdir("d");
+  h.close(h.open("d/x.txt", "cw"));
+  h.write(h.open("a.txt", "cw"), "A");
+  page.apply(h.folder.takeChanges());
+  const first = page.written().map((f) => f.name + "=" + decode(f.bytes));
+  h.rename("d", "e");
+  h.unlink("a.txt");
+  page.apply(h.folder.takeChanges());
+  const second = page.written().map((f) => f.name);
+  const same = JSON.stringify([first, second, heard]) === JSON.stringify([["a.txt=A", "d/x.txt="], ["e/x.txt"], 2]);
+  check(same, "the page's folder follows a run's changes: " + JSON.stringify([first, second, heard]));
 }
 
 // The waits, over a memory of their own: subscriptions in, events out, the
