@@ -399,6 +399,19 @@ async function folder(browser, url) {
   check(started && JSON.stringify(kept.tabs) === '["notes/last.txt","runs.txt"]' && kept.text === "Пуск 1\nПуск 2\n",
     "after Start of the prebuilt program the written files are kept: " + JSON.stringify([started, kept]));
   await page.close();
+
+  // On the Bulgarian page, the written file's tab and its download in Bulgarian.
+  const bg = await openLesson(browser, url, "stockitem/index.bg.html?");
+  await edit(bg, "stockitem.cpp", "int main() {\n", "#include <fstream>\nint main() {\n  std::ofstream(\"a.txt\") << \"x\";\n");
+  const builtBg = await run(bg);
+  const said = /^built/.test(builtBg.state) && (await waitText(bg, "Press any key")) && await bg.evaluate(() => {
+    const tab = document.querySelector(".edit-tab.written");
+    tab.click();
+    return [tab.textContent, tab.title, document.getElementById("download").textContent];
+  });
+  check(JSON.stringify(said) === '["a.txt","записан от програмата, само за четене","Изтегляне на a.txt"]',
+    "on the Bulgarian page the written file's tab and download say so in Bulgarian: " + JSON.stringify(said));
+  await bg.close();
 }
 
 // The lessons' precompiled header: a second Run's compile reads it (what it
