@@ -2,7 +2,9 @@
 // Editing and compiling in the lesson pages, in a headless browser
 // (web/browser.js; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
-// error shown, an endless loop stopped, Reset and reload, and every program
+// error shown, an endless loop stopped, Reset and reload, a sleep that
+// waits its time, the program's folder (its files kept from one Run to the
+// next and shown in read-only tabs, nothing outside it reached), and every program
 // of the suite compiled unchanged in its page into the very bytes of its
 // prebuilt program, one of them (and any that differs) also played: the
 // same screens, tones and sounds as the prebuilt one for the same input.
@@ -320,6 +322,98 @@ async function resetAndReload(browser, url) {
   await page.close();
 }
 
+// std::this_thread::sleep_for waits its time in the page, as at a
+// terminal: the program measures it on its own steady clock.
+async function sleeps(browser, url) {
+  const page = await openLesson(browser, url, "cmpsort");
+  await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n#include <thread>\nint main() {\n" +
+    "  auto before = std::chrono::steady_clock::now();\n" +
+    "  std::this_thread::sleep_for(std::chrono::milliseconds(300));\n" +
+    "  std::cout << \"slept \" << std::chrono::duration_cast<std::chrono::milliseconds>(" +
+    "std::chrono::steady_clock::now() - before).count() << \" ms\\n\";\n");
+  const built = await run(page);
+  check(/^built/.test(built.state) && (await waitText(page, " ms")), "a sleep builds and runs: " + built.state);
+  const slept = Number((/slept (\d+) ms/.exec(await screenText(page)) || [])[1]);
+  check(slept >= 300 && slept < 600, `sleep_for(300 ms) waits 300 ms and not much more: ${slept} ms`);
+  // A wait of a year still ends at once with Stop.
+  await edit(page, "cmpsort.cpp", "std::chrono::milliseconds(300)", "std::chrono::hours(24 * 365)");
+  check(/^built/.test((await run(page)).state) && (await waitState(page, "running")), "a sleep of a year builds and runs");
+  await new Promise((r) => setTimeout(r, 500));
+  const stopped = Date.now();
+  await press(page, "#stop");
+  check(await waitState(page, "ended by Ctrl\\+C", 2000) && !(await screenText(page)).includes("slept"),
+    `Stop ends a sleep of a year (in ${Date.now() - stopped} ms)`);
+  await page.close();
+}
+
+// The program's folder in the page: the lesson's files are there, what a
+// Run writes shows in a read-only tab (while the program still runs) with
+// its download, and the next Run reads it, as does Start; a path out of the
+// folder is refused.
+async function folder(browser, url) {
+  const page = await openLesson(browser, url, "stockitem");
+  await edit(page, "stockitem.cpp", "int main() {\n", "#include <fstream>\n#include <iostream>\n#include <string>\n" +
+    "#include <sys/stat.h>\nint main() {\n" +
+    "  std::ifstream lesson(\"inventory.h\");\n  std::string first;\n  std::getline(lesson, first);\n" +
+    "  std::cout << \"lesson: \" << first << \"\\n\";\n" +
+    "  std::ifstream old(\"runs.txt\");\n  int runs = 0;\n" +
+    "  for (std::string line; std::getline(old, line);) runs++;\n" +
+    "  std::cout << \"runs before: \" << runs << \"\\n\";\n" +
+    "  std::ofstream(\"runs.txt\", std::ios::app) << \"Пуск \" << runs + 1 << \"\\n\";\n" +
+    "  mkdir(\"notes\", 0755);\n  std::ofstream(\"notes/last.txt\") << runs + 1 << \"\\n\";\n" +
+    "  std::ofstream up(\"../outside.txt\");\n  std::ifstream system(\"/etc/hostname\");\n" +
+    "  std::cout << \"outside: \" << (up ? \"open\" : \"refused\") << \", \" << (system ? \"open\" : \"refused\") << \"\\n\";\n");
+  const built = await run(page);
+  check(/^built/.test(built.state) && (await waitText(page, "Press any key")), "a program of files builds and runs: " + built.state);
+  const first = await screenText(page);
+  check(first.includes("lesson: // An inventory item: a name, a price") &&
+    first.includes("runs before: 0") && first.includes("outside: refused, refused"),
+  "its folder holds the lesson's files, and nothing outside it is reached: " + JSON.stringify(first.trim()));
+  // The written tabs, the first one opened, and its download link.
+  const tab = () => page.evaluate(() => {
+    const tabs = [...document.querySelectorAll(".edit-tab.written")];
+    if (tabs.length) tabs.find((t) => t.textContent === "runs.txt").click();
+    const view = window.editor.view, link = document.getElementById("download");
+    return { tabs: tabs.map((t) => t.textContent).sort(), text: view.state.doc.toString(), readOnly: view.state.readOnly,
+      download: link.download, href: link.href.slice(0, 5), words: link.textContent, hidden: link.hidden };
+  });
+  const shown = await tab();
+  check(JSON.stringify(shown.tabs) === '["notes/last.txt","runs.txt"]' && shown.text === "Пуск 1\n" && shown.readOnly &&
+    shown.download === "runs.txt" && shown.href === "blob:" && shown.words === "Download runs.txt" && !shown.hidden,
+  "while it runs, the files it wrote are read-only tabs, Cyrillic shown, with a download: " + JSON.stringify(shown));
+  const downloaded = await page.evaluate(async () =>
+    Array.from(new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer())));
+  check(downloaded.length === 7 && downloaded[0] === 0xcf,
+    "the download is the file's bytes, Windows-1251 as the program wrote them: " + JSON.stringify(downloaded));
+  await page.keyboard.press("x");
+  await waitState(page, "ended");
+  const again = await run(page);
+  check(/^built/.test(again.state) && (await waitText(page, "runs before: 1")),
+    "the next Run reads what the first one wrote: " + JSON.stringify((await screenText(page)).trim()));
+  const after = await tab();
+  check(after.text === "Пуск 1\nПуск 2\n", "its tab follows the file: " + JSON.stringify(after));
+  await page.keyboard.press("x");
+  await waitState(page, "ended");
+  await press(page, "#start");
+  const started = await waitText(page, "Press any key"), kept = await tab();
+  check(started && JSON.stringify(kept.tabs) === '["notes/last.txt","runs.txt"]' && kept.text === "Пуск 1\nПуск 2\n",
+    "after Start of the prebuilt program the written files are kept: " + JSON.stringify([started, kept]));
+  await page.close();
+
+  // On the Bulgarian page, the written file's tab and its download in Bulgarian.
+  const bg = await openLesson(browser, url, "stockitem/index.bg.html?");
+  await edit(bg, "stockitem.cpp", "int main() {\n", "#include <fstream>\nint main() {\n  std::ofstream(\"a.txt\") << \"x\";\n");
+  const builtBg = await run(bg);
+  const said = /^built/.test(builtBg.state) && (await waitText(bg, "Press any key")) && await bg.evaluate(() => {
+    const tab = document.querySelector(".edit-tab.written");
+    tab.click();
+    return [tab.textContent, tab.title, document.getElementById("download").textContent];
+  });
+  check(JSON.stringify(said) === '["a.txt","записан от програмата, само за четене","Изтегляне на a.txt"]',
+    "on the Bulgarian page the written file's tab and download say so in Bulgarian: " + JSON.stringify(said));
+  await bg.close();
+}
+
 // The lessons' precompiled header: a second Run's compile reads it (what it
 // declares is there before the lesson's first line, which fails to compile
 // without it), and a header outside it is read as it stands.
@@ -567,7 +661,7 @@ const only = args.slice(1);
 const sampled = ["fifolifo", "orderlab", "bitladder", "markmean"];
 const { browser, url, close } = await browse(site, engine);
 try {
-  const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, withoutPromiseIntegration,
+  const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, sleeps, folder, withoutPromiseIntegration,
     cannotRun, plainHost, offline, rebuilt };
   for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));

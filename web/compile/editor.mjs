@@ -4,6 +4,8 @@
 // are kept in localStorage per program. The compiler is loaded only at the
 // first Run; the program runs in a worker of the page's runtime
 // (web/runtime/), as the prebuilt one does, so Stop ends it at once.
+// The files a program wrote in the page's folder show beside the sources
+// as read-only tabs, each with a link that downloads it.
 import { EditorView, basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { cpp } from "@codemirror/lang-cpp";
@@ -59,7 +61,8 @@ async function main() {
   const resetButton = element("button", { id: "reset", type: "button" }, words.reset);
   const progress = element("progress", { id: "compile-progress", hidden: "", "aria-label": words.loadingCompiler });
   const state = element("span", { id: "compile-state", role: "status" });
-  bar.append(runButton, resetButton, progress, state);
+  const download = element("a", { id: "download", class: "edit-download", hidden: "" });
+  bar.append(runButton, resetButton, progress, state, download);
   const tabs = element("div", { class: "edit-tabs", role: "tablist", "aria-label": words.editorFiles });
   const code = element("div", { class: "edit-code" });
   const messages = element("pre", { id: "compile-messages", class: "compile-messages", tabindex: "0",
@@ -112,7 +115,7 @@ async function main() {
   editor.view = view;
   const texts = () => {
     if (current) states.set(current, view.state);
-    return Object.fromEntries([...states].map(([n, s]) => [n, s.doc.toString()]));
+    return Object.fromEntries([...states].filter(([n]) => Object.hasOwn(original, n)).map(([n, s]) => [n, s.doc.toString()]));
   };
 
   const tabButtons = new Map();
@@ -124,11 +127,12 @@ async function main() {
   }
   function open(name, line) {
     if (current !== name) {
-      if (current) states.set(current, view.state);
+      if (current && Object.hasOwn(original, current)) states.set(current, view.state);
       current = name;
       view.setState(states.get(name));
       view.dispatch(setDiagnostics(view.state, problems.get(name) || []));
       for (const [n, b] of tabButtons) b.setAttribute("aria-selected", String(n === name));
+      offerDownload(name);
     }
     if (line) {
       const at = view.state.doc.line(Math.min(line, view.state.doc.lines));
@@ -136,6 +140,59 @@ async function main() {
       view.focus();
     }
   }
+
+  // The files the program wrote (web/runtime/page_folder.mjs), read-only:
+  // text as UTF-8, or else as the lessons' Windows-1251.
+  const folder = window.LessonRuntime.folder;
+  const written = new Map(); // name -> bytes
+  const shownText = (bytes) => {
+    try {
+      return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    } catch (e) {
+      return new TextDecoder("windows-1251").decode(bytes);
+    }
+  };
+  function offerDownload(name) {
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.removeAttribute("href");
+    download.hidden = !written.has(name);
+    if (download.hidden) return;
+    download.href = URL.createObjectURL(new Blob([written.get(name)]));
+    download.download = name.replace(/^.*\//, "");
+    download.textContent = words.download(name);
+  }
+  function showWritten() {
+    const now = new Map(folder.written().filter((f) => !Object.hasOwn(original, f.name)).map((f) => [f.name, f.bytes]));
+    for (const name of written.keys())
+      if (!now.has(name)) {
+        tabButtons.get(name).remove();
+        tabButtons.delete(name);
+        states.delete(name);
+      }
+    for (const [name, bytes] of now) {
+      if (!tabButtons.has(name)) {
+        const b = element("button", { class: "edit-tab written", role: "tab", title: words.writtenTab }, name);
+        b.addEventListener("click", () => open(name));
+        tabs.append(b);
+        tabButtons.set(name, b);
+      }
+      if (written.get(name) !== bytes)
+        states.set(name, EditorState.create({
+          doc: shownText(bytes),
+          extensions: [basicSetup, EditorState.readOnly.of(true), EditorView.editable.of(false),
+            EditorView.contentAttributes.of({ "aria-label": words.writtenLabel(name), tabindex: "0" })],
+        }));
+    }
+    const was = current;
+    written.clear();
+    for (const [name, bytes] of now) written.set(name, bytes);
+    if (was && !Object.hasOwn(original, was)) {
+      current = null;
+      open(states.has(was) ? was : lesson.files[0].name);
+    }
+  }
+  folder.listen(showWritten);
+  showWritten(); // what a program wrote before the editor was there
   open(lesson.files[0].name);
 
   function showMessages(text) {

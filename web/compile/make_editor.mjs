@@ -19,11 +19,12 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const assets = path.join(site, "assets");
 
 // A program's files for the editor, one tab each: those its declaration
-// lists (its lesson, data part and headers).
+// lists (its lesson, data part and headers); with its sound files' names,
+// which its folder holds beside them (web/runtime/page_folder.mjs).
 const lessons = [];
 for (const p of programsModule.lessons().programs) {
   const files = p.sources.map((file) => ({ name: file, text: fs.readFileSync(path.join(p.dir, file), "utf8") }));
-  fs.writeFileSync(path.join(site, p.name, "edit.json"), JSON.stringify({ program: p.name, files }));
+  fs.writeFileSync(path.join(site, p.name, "edit.json"), JSON.stringify({ program: p.name, files, sounds: p.sounds }));
   lessons.push(...files.map((f) => f.text));
 }
 

@@ -1,11 +1,14 @@
 // node web/runtime/node.mjs PROGRAM.wasm
 // Runs a lesson program built for the page (wasm32-wasi) under Node, with
 // the page's runtime (program.mjs) over this process's standard streams:
-// how the scripted twins' transcript tests run them. Ends with the
+// how the scripted twins' transcript tests run them. Its folder is in
+// memory, as the page's is (folder.mjs), empty at the start: nothing of
+// the disk is reached, and nothing written stays there. Ends with the
 // program's status; a program that broke writes why to standard error and
 // ends with status 70.
 import fs from "node:fs";
 import { runProgram } from "./program.mjs";
+import { Folder } from "./folder.mjs";
 
 // One blocking write or read of a descriptor, through non-blocking ones.
 function writeAll(fd, bytes) {
@@ -20,6 +23,7 @@ function writeAll(fd, bytes) {
 const pause = new Int32Array(new SharedArrayBuffer(4));
 const host = {
   terminal: false,
+  folder: new Folder(),
   write: (bytes) => writeAll(1, bytes),
   error: (bytes) => writeAll(2, bytes),
   read(size) {

@@ -9,15 +9,19 @@
 // (a promise), conSound(name), onExit(status) and onFault(how) for a
 // program stopped by a fault (program.mjs: {fault, cause, signal, file,
 // line}), and sets its stop(), which ends the program at once.
+// Every program of the page works in the page's folder (page_folder.mjs,
+// LessonRuntime.folder), kept from one run to the next.
 // LessonRuntime.problem() says why this browser or this page cannot run a
 // program (noWebAssembly, openedAsFile, notIsolated, noSharedMemory: the
 // page's words for each are in web/site/strings.js), or is null.
 // With data-program on its script element this file also gives the page
 // window.startProgram, the launcher of that lesson's program.
 import { CHANNEL } from "./channel.mjs";
+import { lessonFolder } from "./page_folder.mjs";
 
 const script = document.currentScript;
 const workerURL = new URL("run_worker.js", script.src);
+const folder = lessonFolder(location.href);
 
 function problem() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") return "noWebAssembly";
@@ -50,6 +54,7 @@ function launcher(source) {
   const compiled = () => (module ||= compile(source));
   if (!problem()) {
     compiled().catch(() => {}); // at once, while the page is read; Start reports a failure
+    folder.files(); // the lesson's files, fetched by then too
     if (!spare) spare = new Worker(workerURL);
   }
   return (con) => {
@@ -99,15 +104,16 @@ function launcher(source) {
       } else if (m.type === "call") {
         const value = con[m.name](...m.args);
         if (!m.noReply) Promise.resolve(value).then((v) => ended || answer(v));
-      } else if (m.type === "end") end(m);
+      } else if (m.type === "files") folder.apply(m.changes);
+      else if (m.type === "end") end(m);
     };
     worker.onerror = (e) => end({ fault: e.message || "the worker failed" });
-    compiled().then(
-      (mod) => ended || worker.postMessage({ type: "start", module: mod, channel }),
+    Promise.all([compiled(), folder.files()]).then(
+      ([mod, files]) => ended || worker.postMessage({ type: "start", module: mod, channel, files }),
       (e) => end({ fault: "the program could not be loaded: " + (e && e.message ? e.message : e) })
     );
   };
 }
 
-window.LessonRuntime = { launcher, problem };
+window.LessonRuntime = { launcher, problem, folder };
 if (script.dataset.program) window.startProgram = launcher(new URL(script.dataset.program, location.href).href);

@@ -18,9 +18,13 @@
 //   key()              the next key's first byte, not echoed
 //   sleep(ms), tone(hz, ms), sound(name)
 //   terminal           true where descriptors 0 and 1 are a terminal
-// The calls that wait (read, key, sleep, tone) block until they are done.
+//   folder             the program's working directory (folder.mjs), at
+//                      descriptor 3; none where absent
+// The calls that wait (read, key, sleep, tone) block until they are done;
+// the program's own waits on a clock (poll_oneoff, waits.mjs) sleep too.
 
 import { guardTouched, causeOf, SIGNALS } from "./faults.mjs";
+import { pollOneoff } from "./waits.mjs";
 
 const ENOSYS = 52, EBADF = 8, ESPIPE = 70;
 // Rights of a descriptor: everything but seeking and telling (a stream).
@@ -64,8 +68,8 @@ export async function runProgram(module, host) {
     },
   };
 
-  // No files, no arguments beyond the program's name, no environment;
-  // anything not named here is refused (ENOSYS).
+  // No arguments beyond the program's name, no environment, no files but
+  // those of its folder; anything not named here is refused (ENOSYS).
   const wasi = {
     args_sizes_get(argc, size) {
       view().setUint32(argc, 1, true);
@@ -132,7 +136,14 @@ export async function runProgram(module, host) {
       throw new Exit(code);
     },
     sched_yield: () => 0,
+    poll_oneoff: guarded(pollOneoff(() => memory, (ms) => host.sleep(ms))),
   };
+  // Descriptors from 3 on are the program's folder and its files.
+  if (host.folder)
+    for (const [call, f] of Object.entries(host.folder.calls(() => memory))) {
+      const own = wasi[call];
+      wasi[call] = own ? (fd, ...rest) => (fd > 2 ? f(fd, ...rest) : own(fd, ...rest)) : f;
+    }
   const system = new Proxy(wasi, { get: (all, key) => all[key] || (() => ENOSYS) });
 
   let instance = null;

@@ -83,6 +83,10 @@
     notBuilt: "not built: see the messages",
     built: (seconds) => `built in ${seconds} s`,
     resetDone: "reset to the lesson",
+    // A file the program wrote in its folder, in a tab of its own.
+    writtenTab: "written by the program, read-only",
+    writtenLabel: (file) => `The file ${file}, written by the program, read-only`,
+    download: (file) => `Download ${file}`,
     // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
     cannotRun: {
       noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
@@ -166,6 +170,9 @@
     notBuilt: "не е компилирана: вижте съобщенията",
     built: (seconds) => `компилирана за ${seconds} s`,
     resetDone: "урокът е възстановен",
+    writtenTab: "записан от програмата, само за четене",
+    writtenLabel: (file) => `Файлът ${file}, записан от програмата, само за четене`,
+    download: (file) => `Изтегляне на ${file}`,
     cannotRun: {
       noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
         "Chrome, Edge и Safari имат).",
