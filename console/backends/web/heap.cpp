@@ -146,7 +146,7 @@ bool quarantined(void* p) {
 bool live(void* p) {
   uintptr_t at = reinterpret_cast<uintptr_t>(p);
   if (at % alignof(Header) != 0 || at < reinterpret_cast<uintptr_t>(&__heap_base) + sizeof(Header) ||
-      at > __builtin_wasm_memory_size(0) * 65536) return false;
+      at > static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * 65536) return false;
   std::uint32_t slot = header_of(p)->slot & ~kCounted;
   return slot < g_count && g_live[slot] == p;
 }
@@ -195,7 +195,7 @@ bool grow_record() {
 // A block of `size` bytes aligned to `align`, recorded, or null when the C
 // library has no memory for it (the quarantine given back first).
 void* obtain(size_t size, size_t align, Kind kind) {
-  if (size > 0xffffffffu - kCanary - sizeof(Header) - align) return nullptr;
+  if (align > (1u << 24) || size > 0xffffffffu - kCanary - sizeof(Header) - align) return nullptr;
   if (g_count == g_capacity && !grow_record()) return nullptr;
   size_t before = align > sizeof(Header) ? align : sizeof(Header);
   size_t total = before + size + kCanary;
