@@ -33,8 +33,8 @@
 //
 // At a normal end (after the static destructors) it tells the page how
 // many blocks and bytes the program obtained with new and never deleted;
-// what the layer and the C++ library had obtained before main are not
-// counted.
+// what the static objects and the layer's streams obtained before main are
+// not counted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -85,7 +85,9 @@ constexpr unsigned char kCanaryBytes[kCanary] = {0xca, 0x5e, 0xfa, 0xce, 0xb1, 0
 constexpr size_t kSmall = 1032;
 
 Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
-unsigned char* canary_of(void* block, size_t size) { return static_cast<unsigned char*>(block) + size; }
+unsigned char* canary_of(void* block, size_t size) {
+  return static_cast<unsigned char*>(block) + size;
+}
 
 // The record of live blocks: their addresses, in no order; a block's header
 // holds its slot. Grown by doubling, with the C library's malloc.
@@ -145,8 +147,10 @@ bool quarantined(void* p) {
 // only then is that header new's.
 bool live(void* p) {
   uintptr_t at = reinterpret_cast<uintptr_t>(p);
-  if (at % alignof(Header) != 0 || at < reinterpret_cast<uintptr_t>(&__heap_base) + sizeof(Header) ||
-      at > static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * 65536) return false;
+  if (at % alignof(Header) != 0 ||
+      at < reinterpret_cast<uintptr_t>(&__heap_base) + sizeof(Header) ||
+      at > static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * 65536)
+    return false;
   std::uint32_t slot = header_of(p)->slot & ~kCounted;
   return slot < g_count && g_live[slot] == p;
 }
@@ -200,8 +204,9 @@ void* obtain(size_t size, size_t align, Kind kind) {
   size_t before = align > sizeof(Header) ? align : sizeof(Header);
   size_t total = before + size + kCanary;
   for (;;) {
-    void* base = align > sizeof(Header) ? std::aligned_alloc(align, (total + align - 1) / align * align)
-                                        : std::malloc(total);
+    void* base = align > sizeof(Header)
+                     ? std::aligned_alloc(align, (total + align - 1) / align * align)
+                     : std::malloc(total);
     if (base == nullptr && g_q_count > 0) {
       while (g_q_count > 0) release_oldest();
       continue;
@@ -287,20 +292,28 @@ void give_back(void* p, Kind kind) noexcept {
 // At a normal end, after every static destructor (this is registered
 // before any of them), what is still held.
 void at_end() {
-  if (g_blocks > 0) con_page_leaks(g_blocks, g_bytes > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(g_bytes));
+  if (g_blocks > 0)
+    con_page_leaks(g_blocks,
+                   g_bytes > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(g_bytes));
 }
 
 }  // namespace
 
 // Registered before any static object's destructor, so that it runs after
-// them all; counting begins once every static object is made.
+// them all. Counting begins after the constructors of the lesson's objects
+// and of the layer's streams (linked before this file, at the same default
+// priority): what they obtain is not the program's own.
 __attribute__((constructor(101))) static void heap_start() { std::atexit(at_end); }
 __attribute__((constructor(65535))) static void heap_counting() { g_counting = true; }
 
 void* operator new(size_t size) { return obtain_or_fail(size, 0, kScalar); }
 void* operator new[](size_t size) { return obtain_or_fail(size, 0, kArray); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return obtain_nothrow(size, 0, kScalar); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return obtain_nothrow(size, 0, kArray); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return obtain_nothrow(size, 0, kScalar);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return obtain_nothrow(size, 0, kArray);
+}
 void* operator new(size_t size, std::align_val_t align) {
   return obtain_or_fail(size, static_cast<size_t>(align), kScalar);
 }
@@ -324,5 +337,9 @@ void operator delete(void* p, std::align_val_t) noexcept { give_back(p, kScalar)
 void operator delete[](void* p, std::align_val_t) noexcept { give_back(p, kArray); }
 void operator delete(void* p, size_t, std::align_val_t) noexcept { give_back(p, kScalar); }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept { give_back(p, kArray); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { give_back(p, kScalar); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { give_back(p, kArray); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  give_back(p, kScalar);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  give_back(p, kArray);
+}
