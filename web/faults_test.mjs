@@ -8,10 +8,13 @@
 // what a terminal would have said for the signal that stopped the native
 // program (the shell's own words for it), on the terminal's last line and
 // in the state line. A program that the terminal does not stop is not
-// reported. Besides: the report on a Bulgarian page, and the page usable
-// after a fault (Run again, Reset, Start). A case whose edit does not
-// apply to the site's lesson is skipped, with a line saying why. Closes
-// with "faults (ENGINE): N passed, M failed".
+// reported. A program that ends holding blocks that new gave it (a case's
+// leaks) gets the page's note of them after its last line, and any other
+// gets none. Besides: the reports of a null pointer and of a heap mistake,
+// and the note, on a Bulgarian page, and the page usable after a fault (Run
+// again, Reset, Start). A case whose edit does not apply to the site's
+// lesson is skipped, with a line saying why. Closes with "faults (ENGINE):
+// N passed, M failed".
 import { execFile, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -141,17 +144,47 @@ function beforeLibrary(text, c, where) {
   return text.slice(0, at).trimEnd();
 }
 
+// The page's own last line on the screen `shown` (a report or a note, in
+// brackets; it may wrap), and the screen before it.
+function lastReport(shown) {
+  const rows = shown.split("\n");
+  const last = rows.findLastIndex((r) => r.startsWith("["));
+  return {
+    last, note: last < 0 ? "" : rows.slice(last).join(""),
+    before: rows.slice(0, last < 0 ? rows.length : last).join("\n").replace(/\s+$/, ""),
+  };
+}
+
+// Whether the page's line `note` holds `words`: a line that wraps loses the
+// blank at its end, so blanks are not compared.
+const says = (note, words) => note.replace(/\s+/g, "").includes(words.replace(/\s+/g, ""));
+
 async function compare(browser, url, c, terminal) {
   const what = `${c.name} (${c.what})`;
   const page = await editAndRun(browser, url, c);
   try {
     const ended = await play(page, c);
     const shown = await screenText(page);
-    const report = await page.evaluate(() => ({ fault: window.lesson.fault || null, status: document.getElementById("status").textContent }));
+    const report = await page.evaluate(() => ({
+      fault: window.lesson.fault || null, leaks: window.lesson.leaks || null,
+      status: document.getElementById("status").textContent,
+    }));
     const native = terminal.screens.at(-1).rows.join("\n").replace(/\s+$/, "");
     if (terminal.signal === 0) {
       check(ended === `ended (${terminal.status})`, `${what}: not stopped, as at the terminal: ${ended}`);
-      check(shown === native && !report.fault, `${what}: the terminal's screen and no report` +
+      if (c.leaks) {
+        // The note is the terminal's last line (it may wrap), after the
+        // program's own screen.
+        const { note, before } = lastReport(shown);
+        check(JSON.stringify(report.leaks) === JSON.stringify(c.leaks) &&
+          says(note, `[The program ended without deleting ${c.leaks.blocks} `) &&
+          says(note, `(${c.leaks.bytes} bytes)`) && says(note, "memory leaked"),
+        `${what}: the note says what was never released: ${note} ${JSON.stringify(report.leaks)}`);
+        check(before === native && !report.fault, `${what}: the terminal's screen before the note, and no report` +
+          (before === native ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
+        return;
+      }
+      check(shown === native && !report.fault && !report.leaks, `${what}: the terminal's screen, no report and no note` +
         (shown === native ? "" : `\n--- terminal\n${native}\n--- page\n${shown}`));
       return;
     }
@@ -159,10 +192,7 @@ async function compare(browser, url, c, terminal) {
     check(ended === "ended by " + words, `${what}: ended as the terminal's "${words}": ${ended}`);
     // The report is the terminal's last line (it may wrap), after the
     // program's own screen.
-    const rows = shown.split("\n");
-    const last = rows.findLastIndex((r) => r.startsWith("["));
-    const reported = rows.slice(last).join("");
-    const before = rows.slice(0, last).join("\n").replace(/\s+$/, "");
+    const { note: reported, before, last } = lastReport(shown);
     check(last >= 0 && reported.includes(words) && report.fault && report.fault.cause === c.cause,
       `${what}: the last line says why (${c.cause}) and what a terminal says: ${reported} ${JSON.stringify(report.fault)}`);
     check(report.status.includes(words), `${what}: the state line says so too: ${report.status}`);
@@ -188,6 +218,23 @@ async function bulgarian(browser, url, c, terminal) {
     check(ended === "ended by " + words && /^\[Програмата беше спряна: .*Терминалът би казал: /.test(reported) &&
       reported.includes(words) && /^спряна: /.test(status),
     `${c.name}: on the Bulgarian page, in Bulgarian: ${reported} / ${status}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// On the lesson's Bulgarian page the note of what was never released is in
+// Bulgarian.
+async function bulgarianNote(browser, url, c) {
+  const page = await editAndRun(browser, url, c, "index.bg.html");
+  try {
+    const ended = await play(page, c);
+    const { note } = lastReport(await screenText(page));
+    const leaks = await page.evaluate(() => window.lesson.leaks);
+    check(ended === "ended (0)" && JSON.stringify(leaks) === JSON.stringify(c.leaks) &&
+      says(note, `[Програмата завърши, без да освободи ${c.leaks.blocks} `) &&
+      says(note, `(${c.leaks.bytes} байта)`) && says(note, "изтичане на памет"),
+    `${c.name}: on the Bulgarian page, the note in Bulgarian: ${note}`);
   } finally {
     await page.close();
   }
@@ -248,6 +295,10 @@ async function usableAfter(browser, url, c) {
     await Promise.all(Array.from({ length: 3 }, worker));
     const read = cases.findIndex((c) => c.cause === "null read");
     if (read >= 0) await bulgarian(browser, url, cases[read], terminals[read]).catch((e) => check(false, `${cases[read].name} in Bulgarian: ${e.message}`));
+    const heap = cases.findIndex((c) => c.cause === "heap");
+    if (heap >= 0) await bulgarian(browser, url, cases[heap], terminals[heap]).catch((e) => check(false, `${cases[heap].name} in Bulgarian: ${e.message}`));
+    const leaking = cases.find((c) => c.leaks);
+    if (leaking) await bulgarianNote(browser, url, leaking).catch((e) => check(false, `${leaking.name} in Bulgarian: ${e.message}`));
     const divide = cases.find((c) => c.cause === "divide");
     if (divide) await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
   } finally {

@@ -8,6 +8,10 @@
 // Every program has a case with the answers of its sample session
 // (transcripts/NAME/sample.txt of its folder); further cases type the keys
 // that end input, edit a line and end the program. NAME... runs only those programs' cases.
+// A program that ends holding blocks that new gave it gets the page's note
+// of them after its last line: the page's end screen is then the
+// terminal's with that note written after it, and only the programs that
+// keep memory to their end on purpose (KEEPS_MEMORY) may have one.
 // Most of a case's time goes to the program's own pauses and tones: the
 // terminal runs all start at once, and N pages (default 6) run side by side
 // beside them, the longest first (each case's time of the last run is kept
@@ -19,6 +23,7 @@ const fs = require("fs");
 const path = require("path");
 const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, lostPage } = require("./browser");
 const { lessons } = require("./programs");
+const words = require("./site/strings.js").get("en");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const pagesAt = args.indexOf("--pages");
@@ -95,7 +100,7 @@ async function pageRun(browser, url, c) {
       if (/^ended/.test(state)) {
         await new Promise((r) => setTimeout(r, 50));
         screens.push(Object.assign({ at: "end" }, await screenOf(page)));
-        return { screens, state, ahead };
+        return { screens, state, ahead, leaks: await page.evaluate(() => window.lesson.leaks) };
       }
       await new Promise((r) => setTimeout(r, 30)); // what it wrote before the wait, parsed
       seen = await page.evaluate(() => window.lesson.waits());
@@ -113,8 +118,40 @@ async function pageRun(browser, url, c) {
   }
 }
 
+// The terminal's `screen` (rows of `columns`) with the page's line `text`
+// written after it as the page writes it: on a line of its own, wrapped,
+// the screen scrolled where it reaches the foot, the cursor after it.
+function withNote(screen, text, columns = 80) {
+  const rows = screen.rows.slice(), colours = screen.colours.slice();
+  const plain = () => [[columns, -1, -1, 0]];
+  let y = screen.cursor[0];
+  const down = () => {
+    if (++y < rows.length) return;
+    rows.shift();
+    colours.shift();
+    rows.push("");
+    colours.push(plain());
+    y = rows.length - 1;
+  };
+  if (screen.cursor[1] > 0) down();
+  for (let at = 0; at < text.length; at += columns) {
+    if (at > 0) down();
+    rows[y] = text.slice(at, at + columns).replace(/ +$/, "");
+    colours[y] = plain();
+  }
+  down();
+  return Object.assign({}, screen, { rows, colours, cursor: [y, 0] });
+}
+
 // The first difference between the two runs, or "".
 function difference(c, terminal, page) {
+  if (page.leaks) {
+    if (!byName[c.name].keeps_memory)
+      return `the page's note of ${page.leaks.blocks} blocks never released, for a program that releases everything`;
+    const screens = terminal.screens.slice();
+    screens.push(withNote(screens.pop(), "[" + words.leaked(page.leaks.blocks, page.leaks.bytes) + "]"));
+    terminal = Object.assign({}, terminal, { screens });
+  }
   const mask = (text) => c.varies.reduce((t, kind) => t.replace(varies[kind][0], varies[kind][1]), text);
   const count = Math.min(terminal.screens.length, page.screens.length);
   for (let i = 0; i < count; i++) {

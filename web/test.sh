@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web stage of the test command: the programs and their scripted twins
-# built to WebAssembly (web/build.sh), the twins' transcript tests under
-# Node, then the page's test programs below in Chromium, Firefox and WebKit:
+# built to WebAssembly (web/build.sh), the twins' transcript tests and the
+# probe of the page's new and delete under Node, then the page's test programs below in Chromium, Firefox and WebKit:
 # the browser test of the lesson pages, the pages against the terminal (the
 # same keys typed into each native program in a pseudo-terminal, the
 # native build in build/, and into its page), the pages on a phone and

@@ -263,9 +263,9 @@ async function main() {
     const start = window.LessonRuntime.launcher(wasm);
     return (con) => {
       const exit = con.onExit;
-      con.onExit = (code) => {
+      con.onExit = (...how) => {
         running = false;
-        exit(code);
+        exit(...how);
       };
       running = true;
       start(con);

@@ -9,6 +9,9 @@
 //   "divide"    an integer divided by zero                               SIGFPE
 //   "overflow"  an integer division whose result does not fit            SIGFPE
 //   "abort"     abort(): the C++ library after an error, a failed assert SIGABRT
+//   "heap"      delete of a block twice, of an address that new did not
+//               give, or of a block written past its end (the layer's
+//               new and delete, console/backends/web/heap.cpp)        SIGABRT
 //   "broke"     any other trap                                           SIGILL
 // The lesson's own checks say why and where (console/backends/web/faults.cpp,
 // the import con.fault); the engine's message of a trap says the rest; a
@@ -16,7 +19,7 @@
 // lowest addresses (guardTouched).
 export const SIGNALS = {
   "null read": 11, "null write": 11, null: 11, stack: 11, memory: 11,
-  divide: 8, overflow: 8, abort: 6, broke: 4,
+  divide: 8, overflow: 8, abort: 6, heap: 6, broke: 4,
 };
 
 // The lowest addresses are the bottom of the stack, which the linker puts

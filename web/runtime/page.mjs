@@ -6,7 +6,8 @@
 // source being the URL of its .wasm or its bytes; that function takes the
 // console the page gives a program (web/site/lesson.js): conWrite(bytes),
 // conError(bytes), conRead(size) and conKey() (promises), conTone(hz, ms)
-// (a promise), conSound(name), onExit(status) and onFault(how) for a
+// (a promise), conSound(name), onExit(status, leaks) (leaks: {blocks,
+// bytes} that new gave and nothing deleted, or undefined) and onFault(how) for a
 // program stopped by a fault (program.mjs: {fault, cause, signal, file,
 // line}), and sets its stop(), which ends the program at once.
 // Every program of the page works in the page's folder (page_folder.mjs,
@@ -92,7 +93,7 @@ function launcher(source) {
         con.conWrite(new TextEncoder().encode("\r\n[the program broke: " + m.fault + "]\r\n"));
         con.onExit("broke");
       } else {
-        con.onExit(m.code);
+        con.onExit(m.code, m.leaks);
       }
     };
     worker.onmessage = (event) => {

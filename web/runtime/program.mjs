@@ -9,8 +9,10 @@
 // stopped where a terminal's would have been stopped by a signal
 // {fault, cause, signal, file, line}: the engine's message or what was
 // seen, the cause and the signal as faults.mjs names them, and the
-// lesson's file and line where its own check knew them (else null). The
-// host gives what only it can:
+// lesson's file and line where its own check knew them (else null). An
+// exit's end has leaks too, {blocks, bytes}, where the program ended with
+// blocks obtained by new that it never deleted (console/backends/web/
+// heap.cpp). The host gives what only it can:
 //   write(bytes)       descriptor 1: the program's UTF-8 output
 //   error(bytes)       descriptor 2: standard error, as written
 //   read(size)         descriptor 0: up to size typed bytes (UTF-8); an
@@ -52,6 +54,8 @@ export async function runProgram(module, host) {
   // inside the C library) stops the program at its next write, wait or
   // end, before anything of it shows.
   let announced = null; // why and where, from the lesson's own checks
+  let leaks = null; // what new gave and nothing deleted, told at the end
+  const exited = (code) => (leaks ? { code, leaks } : { code });
   const stopped = () => memory !== null && guardTouched(memory);
   const guarded = (f) => (...args) => {
     if (stopped()) throw new Stopped();
@@ -65,6 +69,9 @@ export async function runProgram(module, host) {
     sound: (ptr, size) => host.sound(text(ptr, size)),
     fault(why, whySize, file, fileSize, line) {
       announced = { cause: text(why, whySize), file: fileSize ? text(file, fileSize) : null, line: line || null };
+    },
+    leaks(blocks, bytes) {
+      leaks = { blocks: blocks >>> 0, bytes: bytes >>> 0 };
     },
   };
 
@@ -152,9 +159,9 @@ export async function runProgram(module, host) {
     instance = await WebAssembly.instantiate(module, { con, wasi_snapshot_preview1: system });
     memory = instance.exports.memory;
     instance.exports._start();
-    return stopped() ? nullWrite() : { code: 0 };
+    return stopped() ? nullWrite() : exited(0);
   } catch (e) {
-    if (e instanceof Exit) return stopped() ? nullWrite() : { code: e.code };
+    if (e instanceof Exit) return stopped() ? nullWrite() : exited(e.code);
     if (e instanceof Stopped) return nullWrite();
     const sp = instance && instance.exports.__stack_pointer;
     const cause = causeOf(e, announced && announced.cause, sp ? sp.value : undefined);

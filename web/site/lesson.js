@@ -717,9 +717,17 @@
       conSound: (name) => {
         if (mine === run) audio.play(name);
       },
-      onExit: (code) => {
+      // Blocks that new gave and the program never deleted are told after
+      // its last line, as the page's own words, as a leak checker would
+      // tell them; lesson.leaks keeps the figures.
+      onExit: (code, leaks) => {
         if (mine !== run) return;
         ended();
+        if (leaks && leaks.blocks > 0) {
+          if (!lineStart) term.write("\r\n");
+          term.write("[" + words.leaked(leaks.blocks, leaks.bytes) + "]\r\n");
+          lesson.leaks = { blocks: leaks.blocks, bytes: leaks.bytes };
+        }
         setStatus("ended (" + code + ")");
       },
       // A program stopped where a terminal's would have been stopped by a
@@ -751,7 +759,7 @@
       showTitle("");
       buttons(false);
     }
-    lesson.fault = null;
+    lesson.fault = lesson.leaks = null;
     (typeof launch === "function" ? launch : startProgram)(program);
   }
 

@@ -41,16 +41,24 @@
       divide: "it divided an integer by zero",
       overflow: "the result of an integer division did not fit its type",
       abort: "it aborted, as the C++ library makes a program do after an error such as .at() past the end",
+      heap: "it released memory wrongly (a block deleted twice, an address that new did not give, or a block " +
+        "written past its end: the C library's words above say which)",
       broke: "it broke",
     },
     faultShort: {
       "null read": "a null pointer", "null write": "a null pointer", null: "a null pointer",
       stack: "the stack ran out", memory: "a bad address", divide: "division by zero",
-      overflow: "division overflow", abort: "aborted", broke: "broke",
+      overflow: "division overflow", abort: "aborted", heap: "memory released wrongly", broke: "broke",
     },
     faultAt: (file, line) => ` (${file}, line ${line})`,
     stopped: (why, at, shell) => `The program was stopped: ${why}${at}. A terminal would say: ${shell}`,
     stoppedState: (short, shell) => `stopped: ${short} (${shell})`,
+    // A program that ended with blocks obtained by new and never deleted
+    // (web/runtime/program.mjs), as a leak checker would report them; a
+    // terminal says nothing of them.
+    leaked: (blocks, bytes) => `The program ended without deleting ${blocks} ${blocks === 1 ? "block" : "blocks"} ` +
+      `(${bytes} ${bytes === 1 ? "byte" : "bytes"}) that new gave it: memory leaked, as a leak checker would report. ` +
+      "A terminal says nothing of it",
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
       "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
@@ -128,16 +136,22 @@
       divide: "раздели цяло число на нула",
       overflow: "резултатът от целочислено деление не се побра в типа си",
       abort: "прекрати се аварийно, както библиотеката на C++ прекратява програма след грешка като .at() извън края",
+      heap: "освободи памет неправилно (блок, освободен два пъти, адрес, който new не е дал, или блок, записан " +
+        "след края си: думите на библиотеката на C отгоре казват кое)",
       broke: "повреди се",
     },
     faultShort: {
       "null read": "нулев указател", "null write": "нулев указател", null: "нулев указател",
       stack: "стекът се изчерпа", memory: "лош адрес", divide: "деление на нула",
-      overflow: "препълване при деление", abort: "аварийно прекратяване", broke: "повреда",
+      overflow: "препълване при деление", abort: "аварийно прекратяване", heap: "неправилно освободена памет",
+      broke: "повреда",
     },
     faultAt: (file, line) => ` (${file}, ред ${line})`,
     stopped: (why, at, shell) => `Програмата беше спряна: ${why}${at}. Терминалът би казал: ${shell}`,
     stoppedState: (short, shell) => `спряна: ${short} (${shell})`,
+    leaked: (blocks, bytes) => `Програмата завърши, без да освободи ${blocks} ${blocks === 1 ? "блок" : "блока"} ` +
+      `(${bytes} ${bytes === 1 ? "байт" : "байта"}), заделени с new: изтичане на памет, както би го отчела ` +
+      "програма за проверка на паметта. Терминалът не казва нищо за това",
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
       "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",

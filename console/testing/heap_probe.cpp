@@ -1,0 +1,129 @@
+// The page's new and delete (backends/web/heap.cpp) met as a program meets
+// them: the first word of standard input names what it does, and each
+// mistake is made once, so that the test (web/runtime/heap_test.mjs) can
+// see which words stop it. Built for the page only.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct alignas(64) Wide {
+  char bytes[64];
+};
+
+int g_static = 0;
+
+// Keeps the compiler from seeing through a pointer.
+template <typename T>
+T* hidden(T* p) {
+  T* volatile copy = p;
+  return copy;
+}
+
+}  // namespace
+
+int main() {
+  char what[32] = {};
+  if (std::scanf("%31s", what) != 1) return 2;
+  std::string mode = what;
+
+  if (mode == "double_small") {
+    int* p = new int(1);
+    delete p;
+    delete hidden(p);
+  } else if (mode == "double_large") {
+    char* p = new char[5000];
+    delete[] p;
+    delete[] hidden(p);
+  } else if (mode == "stack") {
+    int x = 1;
+    delete hidden(&x);
+  } else if (mode == "static") {
+    delete hidden(&g_static);
+  } else if (mode == "inside_count") {
+    // The word before the address reads to glibc as a size with its
+    // mapped bit (2).
+    int* a = new int[4];
+    a[0] = 3;
+    delete[] hidden(a + 1);
+  } else if (mode == "inside_plain") {
+    int* a = new int[4];
+    a[0] = 0;
+    delete[] hidden(a + 1);
+  } else if (mode == "string_array") {
+    std::string* s = new std::string[3];
+    delete hidden(s);
+  } else if (mode == "scalar_of_array") {
+    int* a = new int[4];
+    delete hidden(a);
+  } else if (mode == "array_of_scalar") {
+    int* p = new int(1);
+    delete[] hidden(p);
+  } else if (mode == "past_small") {
+    char* p = new char[8];
+    hidden(p)[8] = 0;
+    delete[] p;
+  } else if (mode == "past_large") {
+    char* p = new char[2000];
+    hidden(p)[2000] = 0;
+    delete[] p;
+  } else if (mode == "double_aligned") {
+    Wide* w = new Wide;
+    delete w;
+    delete hidden(w);
+  } else if (mode == "leak") {
+    // Two blocks kept (40 and 1 bytes); the string's and the vector's are
+    // released.
+    int* kept = new int[10];
+    char* one = new char;
+    std::string text(100, 'x');
+    std::vector<int> numbers(1000, 7);
+    std::printf("%d %c %zu %zu\n", kept[0] = 1, *one = 'y', text.size(), numbers.size());
+  } else if (mode == "churn") {
+    // Many blocks made and released in a loop, some kept a while, all of
+    // them aligned as asked and released by the end.
+    std::vector<char*> held;
+    unsigned bad = 0;
+    for (unsigned i = 0; i < 200000; ++i) {
+      std::size_t size = (i * 2654435761u) % 300;
+      char* p = new char[size];
+      std::memset(p, static_cast<int>(i), size);
+      if (i % 3 == 0) {
+        held.push_back(p);
+      } else {
+        delete[] p;
+      }
+      if (held.size() > 500) {
+        for (char* q : held) delete[] q;
+        held.clear();
+      }
+      if (i % 1000 == 0) {
+        Wide* w = new Wide[3];
+        bad += reinterpret_cast<std::uintptr_t>(w) % alignof(Wide) != 0;
+        delete[] w;
+        Wide* one = new Wide;
+        bad += reinterpret_cast<std::uintptr_t>(one) % alignof(Wide) != 0;
+        delete one;
+      }
+    }
+    for (char* q : held) delete[] q;
+    std::printf("misaligned %u\n", bad);
+  } else if (mode == "too_big") {
+    // More than the page's memory can give: the nothrow form gives null,
+    // the other ends as std::bad_alloc does.
+    std::size_t huge = static_cast<std::size_t>(-1) / 2;
+    char* none = new (std::nothrow) char[huge];
+    std::printf("nothrow %s\n", none == nullptr ? "null" : "a block");
+    std::fflush(stdout);
+    char* p = new char[hidden(&huge)[0]];
+    std::printf("obtained %p\n", static_cast<void*>(p));
+  } else {
+    return 2;
+  }
+  std::printf("ran on\n");
+  return 0;
+}
