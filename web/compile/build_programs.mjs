@@ -41,7 +41,13 @@ const cache = process.env.WEB_CACHE ? path.resolve(process.env.WEB_CACHE) : path
 fs.mkdirSync(cache, { recursive: true });
 // The compiler, with the C++ runtime (built once, then kept in the cache),
 // and what names it in the cache's keys.
-const compiler = compilerPackage(path.join(out, "compiler"), runtime(cache, jobs));
+let compiler;
+try {
+  compiler = compilerPackage(path.join(out, "compiler"), runtime(cache, jobs));
+} catch (e) {
+  console.error(e.message);
+  process.exit(1);
+}
 const compilerId = compilerKey(compiler);
 
 // The compilers, started when the first job needs one.

@@ -51,8 +51,12 @@ export function runtime(cache, jobs) {
   if (!fs.existsSync(path.join(folder, "lib", "wasm32-wasip1", "libunwind.a"))) {
     fs.mkdirSync(cache, { recursive: true });
     const started = Date.now();
-    execFileSync("bash", [script, folder, path.join(npmPackage, resourcesName), path.join(cache, "llvm-source-package")],
-      { stdio: "inherit", env: { ...process.env, CXX_RUNTIME_JOBS: String(jobs || 1) } });
+    try {
+      execFileSync("bash", [script, folder, path.join(npmPackage, resourcesName), path.join(cache, "llvm-source-package")],
+        { stdio: "inherit", env: { ...process.env, CXX_RUNTIME_JOBS: String(jobs || 1) } });
+    } catch (e) {
+      throw new Error(`the C++ runtime with exceptions did not build (${path.relative(process.cwd(), script)}: ${e.status ?? e.signal})`);
+    }
     console.log(`the C++ runtime with exceptions: built in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
   return folder;

@@ -138,7 +138,8 @@ cmake -S "$src/runtimes" -B "$work/build" -G "Unix Makefiles" \
   -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
   -DCMAKE_AR="$(command -v llvm-ar-22 || command -v ar)" \
   -DCMAKE_C_COMPILER_TARGET=wasm32-wasip1 -DCMAKE_CXX_COMPILER_TARGET=wasm32-wasip1 \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_ASM_COMPILER_TARGET=wasm32-wasip1 \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_ASM_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -fwasm-exceptions" \
   -DLLVM_ENABLE_RUNTIMES="libcxx;libcxxabi;libunwind" \
   -DLLVM_ENABLE_PER_TARGET_RUNTIME_DIR=OFF \
@@ -166,6 +167,16 @@ cmake --build "$work/build" -j "${CXX_RUNTIME_JOBS:-$(nproc)}" -- --no-print-dir
   { tail -60 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
 lap "build"
+
+# Every member of the libraries is a WebAssembly object (an object of
+# another machine would be a warning at every link of a program).
+for lib in libc++.a libc++abi.a libunwind.a; do
+  archive="$work/install/lib/wasm32-wasip1/$lib"
+  for member in $(ar t "$archive"); do
+    magic=$( (ar p "$archive" "$member" || true) | od -An -tx1 -N4 | tr -d ' \n')
+    [ "$magic" = 0061736d ] || { echo "$lib: $member is not a WebAssembly object" >&2; exit 1; }
+  done
+done
 
 # What stands in for the compiler's files, and nothing more.
 rm -rf "$out.part"
