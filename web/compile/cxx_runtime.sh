@@ -17,6 +17,7 @@
 # with apt-get (a deb-src entry for bookworm-security is added when the
 # machine has none: root, or sudo); LLVM_SOURCE_PACKAGE names a folder
 # that holds it already (its .orig.tar.xz), and then nothing is downloaded.
+# CXX_RUNTIME_JOBS: the build's parallel jobs (4).
 set -euo pipefail
 
 [ $# -ge 2 ] || { echo "usage: $0 OUT RESOURCES_TAR [DOWNLOADS]" >&2; exit 2; }
@@ -88,13 +89,15 @@ elif [ -f "$downloads/$orig" ]; then
 else
   has_sources || add_sources
   $sudo apt-get update -qq
-  mkdir -p "$downloads.part"
+  # Into a folder of this run's own, then renamed (a build beside this one
+  # that shares the cache may have finished first).
+  part="$downloads.part.$$"
+  mkdir -p "$part"
   # apt's download user may not write a root's folder; apt then fetches as root.
-  (cd "$downloads.part" && apt-get source -qq --download-only "$package=$version" 2>&1 |
-    grep -v "unsandboxed" || true)
-  [ -f "$downloads.part/$orig" ] || { echo "the source package $package=$version did not download" >&2; exit 1; }
-  rm -rf "$downloads"
-  mv "$downloads.part" "$downloads"
+  (cd "$part" && { apt-get source -qq --download-only "$package=$version" 2>&1 | grep -v "unsandboxed" || true; })
+  [ -f "$part/$orig" ] || { echo "the source package $package=$version did not download" >&2; exit 1; }
+  [ -f "$downloads/$orig" ] || { rm -rf "$downloads" && mv "$part" "$downloads"; }
+  rm -rf "$part"
   tarball="$downloads/$orig"
   lap "download ($(stat -c %s "$tarball") bytes)"
 fi
@@ -163,7 +166,7 @@ cmake -S "$src/runtimes" -B "$work/build" -G "Unix Makefiles" \
   -DLIBCXXABI_SILENT_TERMINATE=OFF \
   -DUNIX=ON >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
 lap "configure"
-cmake --build "$work/build" -j "${CXX_RUNTIME_JOBS:-$(nproc)}" -- --no-print-directory >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j "${CXX_RUNTIME_JOBS:-4}" -- --no-print-directory >"$work/build.log" 2>&1 ||
   { tail -60 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; exit 1; }
 lap "build"
@@ -178,12 +181,14 @@ for lib in libc++.a libc++abi.a libunwind.a; do
   done
 done
 
-# What stands in for the compiler's files, and nothing more.
-rm -rf "$out.part"
-mkdir -p "$out.part/include/c++" "$out.part/lib/wasm32-wasip1"
-cp -r "$work/install/include/c++/v1" "$out.part/include/c++/v1"
+# What stands in for the compiler's files, and nothing more, in a folder
+# of this run's own, then renamed.
+part="$work/result"
+mkdir -p "$part/include/c++" "$part/lib/wasm32-wasip1"
+cp -r "$work/install/include/c++/v1" "$part/include/c++/v1"
 for lib in libc++.a libc++abi.a libunwind.a; do
-  cp "$work/install/lib/wasm32-wasip1/$lib" "$out.part/lib/wasm32-wasip1/$lib"
+  cp "$work/install/lib/wasm32-wasip1/$lib" "$part/lib/wasm32-wasip1/$lib"
 done
+mkdir -p "$(dirname "$out")"
 rm -rf "$out"
-mv "$out.part" "$out"
+mv "$part" "$out"
