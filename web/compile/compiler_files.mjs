@@ -15,7 +15,6 @@ import crypto from "node:crypto";
 import { lessonOptions, lessonIncludes, consoleLibrary, prefix } from "./toolchain.mjs";
 import { loadCompiler, compilerKey } from "./cxx_runtime.mjs";
 
-
 const digest = (parts) => {
   const hash = crypto.createHash("sha256");
   for (const p of parts) hash.update(p).update("\0");
