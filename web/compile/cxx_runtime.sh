@@ -132,7 +132,10 @@ __asm__(".globl __cpp_exception\n"
 EOF
 fi
 
+# The build's folders are named in the libraries as /llvm, whatever this
+# run's temporary folder: the same inputs give the same bytes.
 flags="--target=wasm32-wasip1 --sysroot=$work/sysroot -resource-dir=$work/sysroot -fwasm-exceptions -O2"
+flags="$flags -ffile-prefix-map=$work=/llvm"
 cmake -S "$src/runtimes" -B "$work/build" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$work/install" \
