@@ -136,6 +136,10 @@ fi
 # run's temporary folder: the same inputs give the same bytes.
 flags="--target=wasm32-wasip1 --sysroot=$work/sysroot -resource-dir=$work/sysroot -fwasm-exceptions -O2"
 flags="$flags -ffile-prefix-map=$work=/llvm"
+# Configured as the compiler's own library is, but for exceptions: threads
+# on (over the C library's pthread functions of one thread), so that
+# <thread> has this_thread::sleep_for; libc++'s ABI version 2; not for musl
+# (whose build wants copy_file_range, which wasi-libc leaves out).
 cmake -S "$src/runtimes" -B "$work/build" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$work/install" \
@@ -154,9 +158,9 @@ cmake -S "$src/runtimes" -B "$work/build" -G "Unix Makefiles" \
   -DLIBUNWIND_LIBDIR_SUFFIX=/wasm32-wasip1 \
   -DLIBCXX_ENABLE_SHARED=OFF -DLIBCXXABI_ENABLE_SHARED=OFF -DLIBUNWIND_ENABLE_SHARED=OFF \
   -DLIBCXX_ENABLE_EXCEPTIONS=ON -DLIBCXXABI_ENABLE_EXCEPTIONS=ON \
-  -DLIBCXX_ENABLE_THREADS=OFF -DLIBCXX_HAS_PTHREAD_API=OFF -DLIBCXX_HAS_EXTERNAL_THREAD_API=OFF \
+  -DLIBCXX_ENABLE_THREADS=ON -DLIBCXX_HAS_PTHREAD_API=OFF -DLIBCXX_HAS_EXTERNAL_THREAD_API=OFF \
   -DLIBCXX_HAS_WIN32_THREAD_API=OFF \
-  -DLIBCXXABI_ENABLE_THREADS=OFF -DLIBCXXABI_HAS_PTHREAD_API=OFF -DLIBCXXABI_HAS_EXTERNAL_THREAD_API=OFF \
+  -DLIBCXXABI_ENABLE_THREADS=ON -DLIBCXXABI_HAS_PTHREAD_API=OFF -DLIBCXXABI_HAS_EXTERNAL_THREAD_API=OFF \
   -DLIBCXXABI_HAS_WIN32_THREAD_API=OFF \
   -DLIBUNWIND_ENABLE_THREADS=OFF \
   -DLIBCXX_CXX_ABI=libcxxabi -DLIBCXXABI_USE_LLVM_UNWINDER=ON -DLIBUNWIND_USE_COMPILER_RT=ON \
