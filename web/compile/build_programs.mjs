@@ -6,6 +6,9 @@
 //   OUT/bin/NAME_scripted.wasm   its twin, on the scripted backend (tests)
 //   OUT/wasi-console/            the console layer for the page's compiler:
 //                                libconsole.a and include/ (console.h, ...)
+//   OUT/compiler/                the page's compiler: the npm package with
+//                                the C++ runtime with exceptions
+//                                (cxx_runtime.mjs), which compiles all here
 // The layer's sources are those console/CMakeLists.txt declares for the
 // web (tools/console_sources.cmake); the programs' those their folders
 // declare (web/programs.js). Each source is compiled once (a lesson's
@@ -24,6 +27,7 @@ import { createRequire } from "node:module";
 import { Worker } from "node:worker_threads";
 import { compiledCopy } from "./cp1251.mjs";
 import { prefixHeader, precompiled } from "./compiler_files.mjs";
+import { runtime, compilerPackage, compilerKey } from "./cxx_runtime.mjs";
 import {
   layerOptions, lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, scriptLibrary, prefix,
   prefixOptions,
@@ -35,6 +39,16 @@ const started = Date.now();
 const rel = (f) => path.relative(top, f);
 const cache = process.env.WEB_CACHE ? path.resolve(process.env.WEB_CACHE) : path.join(out, "web-cache");
 fs.mkdirSync(cache, { recursive: true });
+// The compiler, with the C++ runtime (built once, then kept in the cache),
+// and what names it in the cache's keys.
+let compiler;
+try {
+  compiler = compilerPackage(path.join(out, "compiler"), runtime(cache, jobs));
+} catch (e) {
+  console.error(e.message);
+  process.exit(1);
+}
+const compilerId = compilerKey(compiler);
 
 // The compilers, started when the first job needs one.
 const threads = [];
@@ -43,7 +57,7 @@ const queue = [];
 let jobIds = 0;
 const waiting = new Map();
 function thread() {
-  const worker = new Worker(new URL("clang_thread.mjs", import.meta.url));
+  const worker = new Worker(new URL("clang_thread.mjs", import.meta.url), { workerData: { compiler } });
   worker.on("message", (m) => {
     const done = waiting.get(m.id);
     waiting.delete(m.id);
@@ -84,7 +98,7 @@ let ran = 0;
 // Runs `tool` once over `files` for the file `output`, or takes it from the
 // cache when the same run was made before (over the same files, or those
 // that `key` stands for).
-async function made(tool, args, files, output, what, key = hashOf(tool, args.join("\0"), files)) {
+async function made(tool, args, files, output, what, key = hashOf(compilerId, tool, args.join("\0"), files)) {
   const kept = path.join(cache, key + path.extname(output));
   if (fs.existsSync(kept)) return fs.readFileSync(kept);
   const id = ++jobIds;
@@ -174,7 +188,7 @@ for (const f of fs.readdirSync(publicDir).sort())
 const { programs } = createRequire(import.meta.url)("../programs.js").lessons();
 const texts = programs.flatMap((p) => p.sources.map((s) => fs.readFileSync(path.join(p.dir, s), "utf8")));
 const prefixFiles = precompiled(prefixHeader(texts, Object.keys(publicHeaders)), publicHeaders,
-  path.join(out, "prefix-header"));
+  path.join(out, "prefix-header"), compiler);
 const objectsOf = new Map(); // one compile of each source, whatever programs share it
 async function lessonObjects(program) {
   const dir = program.dir;
@@ -185,7 +199,7 @@ async function lessonObjects(program) {
   return Promise.all(program.sources.filter((s) => /\.(c|cc|cpp)$/.test(s)).map((source) => {
     const object = source.replace(/\.[^.]*$/, ".o");
     const args = ["clang++", ...lessonOptions, ...lessonIncludes, ...prefixOptions, source, "-o", object];
-    const key = hashOf("clang", args.join("\0"), { include: publicHeaders, pch: pchKey, ...copies });
+    const key = hashOf(compilerId, "clang", args.join("\0"), { include: publicHeaders, pch: pchKey, ...copies });
     if (!objectsOf.has(key))
       objectsOf.set(key, made("clang", args, files, object, rel(path.join(dir, source)), key).then((b) => [object, b]));
     return objectsOf.get(key);

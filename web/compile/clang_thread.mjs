@@ -1,9 +1,13 @@
 // One compiler of the site build (build_programs.mjs), in a worker thread:
 // each job is one run of clang++ ("clang") or of an LLVM tool ("llvm", such
 // as ar) over the files it is given; the answer holds the files named in
-// the job's `outputs`, or the tool's messages where it failed.
-import { parentPort } from "node:worker_threads";
-import { runClang, runLLVM, Exit } from "@yowasp/clang";
+// the job's `outputs`, or the tool's messages where it failed. The
+// compiler is the package in the folder the thread is started with (the
+// npm one with the C++ runtime of cxx_runtime.mjs).
+import { parentPort, workerData } from "node:worker_threads";
+import { loadCompiler } from "./cxx_runtime.mjs";
+
+const { runClang, runLLVM, Exit } = await loadCompiler(workerData.compiler);
 
 // The compiler's own files, loaded once, quietly.
 await runLLVM(null, {}, { fetchProgress: () => {} });

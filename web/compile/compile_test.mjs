@@ -20,6 +20,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
+import { loadCompiler } from "./cxx_runtime.mjs";
 import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
 const { lessons } = programsModule;
@@ -535,7 +536,7 @@ async function rebuilt() {
     fs.cpSync(site, next, { recursive: true });
     const layer = path.join(work, "layer");
     fs.cpSync(path.join(top, "build-web", "wasi-console"), layer, { recursive: true });
-    const clang = await import("@yowasp/clang");
+    const clang = await loadCompiler(path.join(top, "build-web", "compiler"));
     const quiet = { stdout: null, stderr: null, fetchProgress: () => {} };
     const object = await clang.runClang(["clang++", ...lessonOptions, "mark.cpp", "-o", "mark.o"],
       { "mark.cpp": "int console_build_mark() { return 2; }\n" }, quiet);

@@ -12,13 +12,8 @@
 import fs from "node:fs";
 import path from "node:path";
 import crypto from "node:crypto";
-import { createRequire } from "node:module";
-import { runClang } from "@yowasp/clang";
 import { lessonOptions, lessonIncludes, consoleLibrary, prefix } from "./toolchain.mjs";
-
-const require = createRequire(import.meta.url);
-const gen = path.dirname(require.resolve("@yowasp/clang"));
-
+import { loadCompiler, compilerKey } from "./cxx_runtime.mjs";
 
 const digest = (parts) => {
   const hash = crypto.createHash("sha256");
@@ -39,7 +34,7 @@ export function keptResource(name) {
   if (name.startsWith("include/c++/v1/")) return !/^include\/c\+\+\/v1\/(__cxx03\/|libcxx\.imp$|module\.modulemap$)/.test(name);
   if (name.startsWith("include/wasm32-wasip1/")) return true;
   if (/^include\/[^/]+$/.test(name)) return keptClangHeaders.test(name);
-  return /^lib\/wasm32-wasip1\/(crt1-command\.o|libc\.a|libc\+\+\.a|libc\+\+abi\.a)$/.test(name) ||
+  return /^lib\/wasm32-wasip1\/(crt1-command\.o|libc\.a|libc\+\+\.a|libc\+\+abi\.a|libunwind\.a)$/.test(name) ||
     name === "lib/wasm32-unknown-wasip1/libclang_rt.builtins.a";
 }
 
@@ -79,9 +74,11 @@ function contentFolder(assets, name, files) {
   return folder;
 }
 
-// The compiler's folder: its module and wasm files as npm has them, beside
-// its module as it expects, and the resources cut down.
-export function writeCompiler(assets) {
+// The compiler's folder from the compiler package in `gen` (the npm one
+// with the C++ runtime of cxx_runtime.mjs): its module and wasm files as
+// npm has them, beside its module as it expects, and the resources cut
+// down.
+export function writeCompiler(assets, gen) {
   const files = {};
   for (const f of fs.readdirSync(gen)) {
     if (/\.(js|wasm)$/.test(f)) files[f] = fs.readFileSync(path.join(gen, f));
@@ -101,9 +98,10 @@ export function prefixHeader(sources, layerHeaders) {
 
 // The precompiled header of `header` over the layer's headers, made with the
 // page's options (and kept in `cache` while they and the compiler are the
-// same): the tree of its folder, for the compiler's virtual files.
-export async function precompiled(header, headers, cache) {
-  const key = digest([fs.readFileSync(path.join(gen, "bundle.js")), header, ...lessonOptions, ...lessonIncludes,
+// same): the tree of its folder, for the compiler's virtual files. `gen`:
+// the compiler package's folder.
+export async function precompiled(header, headers, cache, gen) {
+  const key = digest([compilerKey(gen), header, ...lessonOptions, ...lessonIncludes,
     ...Object.entries(headers).flat()]);
   const kept = path.join(cache, key + ".pch");
   if (!fs.existsSync(kept)) {
@@ -113,6 +111,7 @@ export async function precompiled(header, headers, cache) {
     const out = prefix.folder + "/" + prefix.built;
     let result;
     try {
+      const { runClang } = await loadCompiler(gen);
       result = await runClang(["clang++", ...lessonOptions, ...lessonIncludes, "-x", "c++-header",
         prefix.folder + "/" + prefix.header, "-o", out],
       { include: headers, [prefix.folder]: { [prefix.header]: header } },
@@ -129,13 +128,14 @@ export async function precompiled(header, headers, cache) {
 }
 
 // The library's folder from the layer built in `layer` (libconsole.a and
-// include/), with the precompiled header of what `sources` include.
-export async function writeLibrary(assets, layer, sources, cache) {
+// include/), with the precompiled header of what `sources` include, made
+// by the compiler package in `gen`.
+export async function writeLibrary(assets, layer, sources, cache, gen) {
   const headers = {};
   for (const h of fs.readdirSync(path.join(layer, "include")).sort())
     headers[h] = fs.readFileSync(path.join(layer, "include", h));
   const header = prefixHeader(sources, Object.keys(headers));
-  const pch = await precompiled(header, headers, cache);
+  const pch = await precompiled(header, headers, cache, gen);
   const files = { [consoleLibrary]: fs.readFileSync(path.join(layer, consoleLibrary)),
     "include.json": JSON.stringify(Object.keys(headers)) };
   for (const [h, bytes] of Object.entries(headers)) files["include/" + h] = bytes;

@@ -2,8 +2,10 @@
 // Adds to the lesson site in SITE what a page needs to edit its program and
 // run the edited one: the editor and the compiler's worker (bundled from npm
 // with esbuild, nothing fetched from elsewhere), the WebAssembly compiler's
-// files, the console layer compiled for it (in TOP/build-web/wasi-console/,
-// made by build_programs.mjs with the programs, or the one in LAYER) with
+// files (the package that build_programs.mjs made beside the layer, in
+// TOP/build-web/compiler/ when LAYER has none beside it), the console layer
+// compiled for it (in TOP/build-web/wasi-console/, made by
+// build_programs.mjs with the programs, or the one in LAYER) with
 // the lessons' precompiled header (kept in TOP/build-web/prefix-header/),
 // and for each program SITE/NAME/edit.json with its sources. The edited
 // program runs through the page's runtime, as the prebuilt one does
@@ -31,9 +33,12 @@ for (const p of programsModule.lessons().programs) {
 // The compiler and the console layer with the lessons' precompiled header,
 // each in a folder named by its contents; the compile worker is told both.
 const layer = layerArg || path.join(top, "build-web", "wasi-console");
+const gen = [path.join(path.dirname(layer), "compiler"), path.join(top, "build-web", "compiler")]
+  .find((f) => fs.existsSync(path.join(f, "bundle.js")));
+if (!gen) throw new Error("no compiler package beside " + layer + ": build the programs first (web/build.sh)");
 const folders = {
-  compiler: writeCompiler(assets),
-  library: await writeLibrary(assets, layer, lessons, path.join(top, "build-web", "prefix-header")),
+  compiler: writeCompiler(assets, gen),
+  library: await writeLibrary(assets, layer, lessons, path.join(top, "build-web", "prefix-header"), gen),
   sizes: {},
 };
 for (const folder of [folders.compiler, folders.library])

@@ -4,10 +4,15 @@
 // page (compile_worker.mjs) use the same, so an unchanged lesson is the
 // same program from Start and from Run.
 
-// Its C++ library is built without exceptions; the copies are Windows-1251
-// (cp1251.mjs), which clang takes as they stand.
+// C++ exceptions are WebAssembly's own (-fwasm-exceptions, the legacy
+// instructions, which every browser engine of the last years runs), with
+// the C++ runtime built for them (cxx_runtime.mjs); one module cannot mix
+// encodings, so the layer, the lessons and the precompiled header all use
+// this one. The copies are Windows-1251 (cp1251.mjs), which clang takes as
+// they stand.
+const exceptions = "-fwasm-exceptions";
 const common = [
-  "-std=c++17", "-fno-exceptions", "-Wall", "-Wextra", "-Wno-invalid-source-encoding",
+  "-std=c++17", exceptions, "-Wall", "-Wextra", "-Wno-invalid-source-encoding",
   "-fdiagnostics-color=never", "-c",
 ];
 // The layer is compiled once, optimised; a learner's sources without
@@ -36,8 +41,10 @@ export const lessonIncludes = ["-I", "include"];
 // bottom, which nothing reaches until the stack runs out: a write through
 // a null pointer shows there (web/runtime/faults.mjs), and so does the
 // stack pointer, exported, when the stack ran out.
-export const linkOptions = ["-fno-exceptions", "-Wl,-z,stack-size=1048576", "-Wl,--stack-first",
-  "-Wl,--export=__stack_pointer"];
+// The C library's call of main goes through the layer's start
+// (console/backends/web/start.cpp), which ends an uncaught exception.
+export const linkOptions = [exceptions, "-Wl,-z,stack-size=1048576", "-Wl,--stack-first",
+  "-Wl,--export=__stack_pointer", "-Wl,--wrap=__main_void"];
 
 // The library of the console layer, as the page links it, and the one the
 // scripted twins link (the same with the scripted backend).
@@ -52,9 +59,11 @@ export const programFile = (name) => name + ".wasm";
 
 // The arguments of clang++ that link `objects` with the console `library`
 // into `output`: the whole library, so that the layer's streams and its
-// start before main are there whatever the program calls.
+// start before main are there whatever the program calls; and the
+// unwinder, which the C++ runtime's exceptions need and the compiler does
+// not link of itself.
 export const linkArguments = (objects, library, output) =>
-  [...linkOptions, ...objects, "-Wl,--whole-archive", library, "-Wl,--no-whole-archive", "-o", output];
+  [...linkOptions, ...objects, "-Wl,--whole-archive", library, "-Wl,--no-whole-archive", "-lunwind", "-o", output];
 
 // The precompiled header of what the lessons include, in the compiler's
 // virtual files: the header it is made of (read again by each compile that

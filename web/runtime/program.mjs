@@ -33,11 +33,6 @@ const ENOSYS = 52, EBADF = 8, ESPIPE = 70;
 const STREAM_RIGHTS = 0xffffffffn & ~((1n << 2n) | (1n << 5n));
 const FILETYPE_CHARACTER_DEVICE = 2, FILETYPE_UNKNOWN = 0;
 
-class Exit {
-  constructor(code) {
-    this.code = code;
-  }
-}
 class Stopped {} // the program wrote through a null pointer
 
 export async function runProgram(module, host) {
@@ -55,7 +50,7 @@ export async function runProgram(module, host) {
   // end, before anything of it shows.
   let announced = null; // why and where, from the lesson's own checks
   let leaks = null; // what new gave and nothing deleted, told at the end
-  const exited = (code) => (leaks ? { code, leaks } : { code });
+  const ending = (code) => (leaks ? { code, leaks } : { code });
   const stopped = () => memory !== null && guardTouched(memory);
   const guarded = (f) => (...args) => {
     if (stopped()) throw new Stopped();
@@ -139,8 +134,13 @@ export async function runProgram(module, host) {
     fd_seek: (fd) => (fd > 2 ? EBADF : ESPIPE),
     fd_close: () => 0,
     fd_prestat_get: () => EBADF, // no folders are open to the program
+    // The program's end records its status and returns: the C library's
+    // call is followed by an `unreachable`, whose trap no handler of the
+    // program sees, so the end runs none of the lesson's destructors (a
+    // JavaScript exception thrown here would, on its way out through the
+    // program's cleanups).
     proc_exit(code) {
-      throw new Exit(code);
+      exited = code;
     },
     sched_yield: () => 0,
     poll_oneoff: guarded(pollOneoff(() => memory, (ms) => host.sleep(ms))),
@@ -154,14 +154,15 @@ export async function runProgram(module, host) {
   const system = new Proxy(wasi, { get: (all, key) => all[key] || (() => ENOSYS) });
 
   let instance = null;
+  let exited = null; // the status proc_exit was given
   const nullWrite = () => ({ fault: "a write at the lowest addresses", cause: "null write", signal: SIGNALS["null write"], file: null, line: null });
   try {
     instance = await WebAssembly.instantiate(module, { con, wasi_snapshot_preview1: system });
     memory = instance.exports.memory;
     instance.exports._start();
-    return stopped() ? nullWrite() : exited(0);
+    return stopped() ? nullWrite() : ending(exited ?? 0);
   } catch (e) {
-    if (e instanceof Exit) return stopped() ? nullWrite() : exited(e.code);
+    if (exited !== null) return stopped() ? nullWrite() : ending(exited);
     if (e instanceof Stopped) return nullWrite();
     const sp = instance && instance.exports.__stack_pointer;
     const cause = causeOf(e, announced && announced.cause, sp ? sp.value : undefined);
