@@ -4,6 +4,7 @@
 // see which words stop it. Built for the page only.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -16,6 +17,12 @@ struct alignas(64) Wide {
 };
 
 int g_static = 0;
+// A list that static data holds on to: its blocks are reached at the end.
+struct Link {
+  Link* next;
+  int value;
+};
+Link* g_list = nullptr;
 
 // Keeps the compiler from seeing through a pointer.
 template <typename T>
@@ -83,6 +90,19 @@ int main() {
     std::string text(100, 'x');
     std::vector<int> numbers(1000, 7);
     std::printf("%d %c %zu %zu\n", kept[0] = 1, *one = 'y', text.size(), numbers.size());
+  } else if (mode == "held_at_exit") {
+    // exit() inside main: the block that main's local still points at, and
+    // the list that a static pointer holds (two links, the second reached
+    // through the first), are not leaked; the block whose last pointer was
+    // dropped before is.
+    int* held = new int[4];
+    for (int i = 0; i < 2; ++i) g_list = new Link{g_list, i};
+    int* dropped = hidden(new int[2]);
+    dropped = nullptr;
+    std::printf("%d %d %d\n", held[0] = 3, g_list->next->value, dropped == nullptr);
+    std::printf("ran on\n");
+    std::fflush(stdout);
+    std::exit(0);
   } else if (mode == "churn") {
     // Many blocks made and released in a loop, some kept a while, all of
     // them aligned as asked and released by the end.

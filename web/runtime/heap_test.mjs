@@ -11,7 +11,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { runClang } from "@yowasp/clang";
+import { loadCompiler } from "../compile/cxx_runtime.mjs";
 import { runProgram } from "./program.mjs";
 import { lessonOptions, lessonIncludes, linkArguments } from "../compile/toolchain.mjs";
 
@@ -36,9 +36,10 @@ const cases = [
   ["past_small", { words: "free(): invalid pointer" }],
   ["past_large", { words: "double free or corruption (!prev)" }],
   ["leak", { output: "1 y 100 1000\nran on\n", leaks: { blocks: 2, bytes: 41 } }],
+  ["held_at_exit", { output: "3 0 1\nran on\n", leaks: { blocks: 1, bytes: 8 } }],
   ["churn", { output: "misaligned 0\nran on\n", leaks: null }],
-  // Without exceptions the C++ library's own end for std::bad_alloc.
-  ["too_big", { output: "nothrow null\n", cause: "abort", library: "bad_alloc" }],
+  // An uncaught std::bad_alloc: the C++ library's words, then abort.
+  ["too_big", { output: "nothrow null\n", cause: "abort", library: "uncaught exception of type std::bad_alloc" }],
 ];
 
 let passed = 0, failed = 0;
@@ -48,7 +49,10 @@ function check(ok, what) {
   else failed++;
 }
 
+// The page's compiler as the site build made it (BUILD-WEB/compiler/: the
+// npm clang with the C++ runtime that has exceptions).
 async function compile() {
+  const { runClang } = await loadCompiler(path.join(built, "compiler"));
   const include = {};
   for (const f of fs.readdirSync(path.join(layer, "include"))) include[f] = fs.readFileSync(path.join(layer, "include", f));
   const files = {

@@ -32,9 +32,12 @@
 //   pass: words of its own.
 //
 // At a normal end (after the static destructors) it tells the page how
-// many blocks and bytes the program obtained with new and never deleted;
-// what the static objects and the layer's streams obtained before main are
-// not counted.
+// many blocks and bytes the program obtained with new, never deleted and
+// can no longer reach (a block that main's objects still point at when
+// exit() ends the program inside main is not leaked, as a leak checker
+// sees it); what the static objects and the layer's streams obtained
+// before main are not counted.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -289,12 +292,79 @@ void give_back(void* p, Kind kind) noexcept {
   quarantine(p);
 }
 
+// What a leak checker finds of the blocks still held at the end: those
+// that nothing the program can still reach points at. The roots are the
+// live part of the stack (from `sp` up: main's objects, where exit() ends
+// the program inside it) and the static data; a held block that they
+// point at, anywhere inside it, is reached, and so is what it points at in
+// turn. What is left, of the blocks counted, was leaked. Returns false,
+// and finds nothing, where the C library cannot give the room to look.
+struct Found {
+  std::uint32_t blocks = 0;
+  std::uint64_t bytes = 0;
+};
+
+bool unreached(uintptr_t sp, Found& found) {
+  const std::uint32_t n = g_count;
+  // The blocks by address, a mark for each, and the blocks still to read.
+  void** by_address = static_cast<void**>(std::malloc(n * sizeof(void*) + 1));
+  unsigned char* reached = static_cast<unsigned char*>(std::calloc(n + 1, 1));
+  std::uint32_t* pending = static_cast<std::uint32_t*>(std::malloc(n * sizeof(std::uint32_t) + 1));
+  if (by_address == nullptr || reached == nullptr || pending == nullptr) {
+    std::free(by_address);
+    std::free(reached);
+    std::free(pending);
+    return false;
+  }
+  std::memcpy(by_address, g_live, n * sizeof(void*));
+  std::sort(by_address, by_address + n);
+  std::uint32_t waiting = 0;
+  // Every aligned word of [from, to) that points into a held block marks it.
+  auto scan = [&](uintptr_t from, uintptr_t to) {
+    for (uintptr_t at = (from + 3) & ~uintptr_t{3}; at + 4 <= to; at += 4) {
+      uintptr_t word = *reinterpret_cast<const std::uint32_t*>(at);
+      void** next = std::upper_bound(by_address, by_address + n, reinterpret_cast<void*>(word));
+      if (next == by_address) continue;
+      void* block = *(next - 1);
+      if (word >= reinterpret_cast<uintptr_t>(block) + header_of(block)->size) continue;
+      std::uint32_t slot = header_of(block)->slot & ~kCounted;
+      if (reached[slot]) continue;
+      reached[slot] = 1;
+      pending[waiting++] = slot;
+    }
+  };
+  scan(sp, reinterpret_cast<uintptr_t>(&__heap_base));
+  while (waiting > 0) {
+    void* block = g_live[pending[--waiting]];
+    uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    scan(start, start + header_of(block)->size);
+  }
+  for (std::uint32_t slot = 0; slot < n; ++slot) {
+    Header* h = header_of(g_live[slot]);
+    if (!reached[slot] && (h->slot & kCounted)) {
+      ++found.blocks;
+      found.bytes += h->size;
+    }
+  }
+  std::free(by_address);
+  std::free(reached);
+  std::free(pending);
+  return true;
+}
+
 // At a normal end, after every static destructor (this is registered
-// before any of them), what is still held.
+// before any of them), what was leaked.
 void at_end() {
-  if (g_blocks > 0)
-    con_page_leaks(g_blocks,
-                   g_bytes > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(g_bytes));
+  if (g_blocks == 0) return;
+  volatile char here = 0;
+  Found found;
+  if (!unreached(reinterpret_cast<uintptr_t>(&here), found)) {
+    found.blocks = g_blocks;
+    found.bytes = g_bytes;
+  }
+  if (found.blocks > 0)
+    con_page_leaks(found.blocks, found.bytes > 0xffffffffu ? 0xffffffffu
+                                                           : static_cast<std::uint32_t>(found.bytes));
 }
 
 }  // namespace
