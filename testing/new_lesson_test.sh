@@ -23,6 +23,10 @@ fail() {
   echo "new lesson: 0 passed, 1 failed"
   exit 1
 }
+# Shows an inner log, each line behind "  | ": its own closing lines
+# (another test's figures, a CTest summary, "retried:" or "skipped:") are
+# not counted as this test's.
+shown() { sed 's/^/  | /' "$@"; }
 
 state() { git -C "$top" status --porcelain --untracked-files=all 2>/dev/null || true; }
 before=$(state)
@@ -50,14 +54,14 @@ listed=$("$top/tools/programs.sh" part GROUP)
 # Its build and its tests there.
 build=$work/build
 cmake -S "$top" -B "$build" -DONLY_APPS="$ONLY_APPS" -DEXTRA_LESSONS="$EXTRA_LESSONS" "$@" \
-  >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "the build does not configure"; }
+  >"$work/build.log" 2>&1 || { shown "$work/build.log"; fail "the build does not configure"; }
 cmake --build "$build" -j 4 --target welcome welcome_scripted transcript sample_session \
-  >>"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; fail "the build fails"; }
-(cd "$build" && ctest -R '^(welcome\.|docs\.|programs\.)' --output-on-failure) >"$work/tests.log" 2>&1 ||
-  { cat "$work/tests.log"; fail "its tests fail"; }
+  >>"$work/build.log" 2>&1 || { tail -30 "$work/build.log" | shown; fail "the build fails"; }
+(cd "$build" && ctest --no-tests=error -R '^(welcome\.|docs\.|programs\.)' --output-on-failure) \
+  >"$work/tests.log" 2>&1 || { shown "$work/tests.log"; fail "its tests fail"; }
 for test in welcome.named welcome.ended docs.samples docs.pages programs.declared; do
   grep -qE "Test +#[0-9]+: $test \.+ +Passed" "$work/tests.log" ||
-    { cat "$work/tests.log"; fail "the test $test did not run and pass"; }
+    { shown "$work/tests.log"; fail "the test $test did not run and pass"; }
 done
 grep -q '^welcome \\- greeting$' "$build/man/welcome.1" || fail "its manual page has not its name"
 
@@ -68,15 +72,15 @@ if [ "${WEB:-}" = 1 ]; then
   cache=$site_build/web-cache
   [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
   WEB_BUILD=$site_build WEB_CACHE=$cache "$top/web/build.sh" >"$work/web.log" 2>&1 ||
-    { tail -30 "$work/web.log"; fail "its site does not build"; }
+    { tail -30 "$work/web.log" | shown; fail "its site does not build"; }
   cmake --build "$build" -j 4 --target pty_screens >>"$work/build.log" 2>&1 ||
-    { tail -30 "$work/build.log"; fail "pty_screens does not build"; }
+    { tail -30 "$work/build.log" | shown; fail "pty_screens does not build"; }
   node "$top/web/browser_test.js" "$site_build/site" >"$work/browser.log" 2>&1 ||
-    { cat "$work/browser.log"; fail "the browser test fails on its site"; }
+    { shown "$work/browser.log"; fail "the browser test fails on its site"; }
   node "$top/web/page_terminal_test.js" "$site_build/site" "$build" >"$work/pages.log" 2>&1 ||
-    { cat "$work/pages.log"; fail "its page differs from the terminal"; }
+    { shown "$work/pages.log"; fail "its page differs from the terminal"; }
   grep -q '^ok   welcome, its sample answers' "$work/pages.log" ||
-    { cat "$work/pages.log"; fail "the page comparison did not take it"; }
+    { shown "$work/pages.log"; fail "the page comparison did not take it"; }
 fi
 
 [ "$(state)" = "$before" ] || fail "files of the source tree changed: $(diff <(echo "$before") <(state))"

@@ -58,13 +58,26 @@ checks=(
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
 )
 
+# The native build in build/: its transcript runner runs the twins'
+# transcript tests (web/build.sh registers them only where it is built),
+# its programs are those of the pages against the terminal.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DONLY_APPS= >/dev/null
+if ! cmake --build build --target transcript -j 6 >build/transcript.log 2>&1; then
+  cat build/transcript.log >&2
+  echo "the transcript runner for the twins' transcript tests did not build"
+  status=1
+fi
+
 start=$(date +%s)
 web/build.sh || exit 1
 echo "web build: $(($(date +%s) - start)) s"
-(cd build-web && ctest --output-on-failure -j "$(($(nproc) * 2))") | tee build-web.tests.log
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+# Its status kept for the test command, which counts the tests of the log.
+(cd build-web && ctest --no-tests=error --output-on-failure -j "$(($(nproc) * 2))") |
+  tee build-web.tests.log
+ctest_status=${PIPESTATUS[0]}
+echo "$ctest_status" >build-web.tests.status
+[ "$ctest_status" -eq 0 ] || status=1
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DONLY_APPS= >/dev/null
 # shellcheck disable=SC2046
 if ! cmake --build build --target pty_screens fault_programs $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1; then
