@@ -33,7 +33,8 @@ web=${WEB_BUILD:-build-web}
   process.exit(stale.length ? 1 : 0);' || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
 # The transcript tests of the twins run with a native build's runner, when
-# there is one.
+# there is one (web/test.sh builds it first; without it the test
+# web.transcripts fails in their place).
 runner=()
 [ -x build/tests/transcript ] && runner=(-DSUITE_TRANSCRIPT_RUNNER="$top/build/tests/transcript")
 # A build folder configured otherwise (by an older way of building) starts afresh.
