@@ -75,7 +75,7 @@ echo "web build: $(($(date +%s) - start)) s"
 (cd build-web && ctest --no-tests=error --output-on-failure -j "$(($(nproc) * 2))") |
   tee build-web.tests.log
 ctest_status=${PIPESTATUS[0]}
-echo "$ctest_status" >build-web.tests.status
+echo "$ctest_status" >build-web/ctest.status
 [ "$ctest_status" -eq 0 ] || status=1
 
 # shellcheck disable=SC2046
