@@ -4,7 +4,8 @@
 // BUILD/tests/pty_screens and its screen model, and into the program's page
 // in a headless browser (web/browser.js; Chromium unless named); the
 // screens, text, colours, cursor, title and the window's colours, must
-// agree at every wait and at the end, and the run must end the same way.
+// agree at every wait and at the end, and the run must end the same way
+// (a run that does not end, on either side, fails).
 // Every program has a case with the answers of its sample session
 // (transcripts/NAME/sample.txt of its folder); further cases type the keys
 // that end input, edit a line and end the program. NAME... runs only those programs' cases.
@@ -179,7 +180,7 @@ function difference(c, terminal, page) {
   if (terminal.screens.length !== page.screens.length)
     return `${terminal.screens.length} screens on the terminal, ${page.screens.length} in the page`;
   // Each key is typed once the page took the one before, or 2 s passed: a
-  // key not taken by then was typed ahead, which the terminal never does.
+  // key that the program had still not read by then is a fault.
   if (page.ahead) return `${page.ahead} keys typed ahead in the page: not taken within 2 s`;
   const terminalEnd = terminal.stuck ? "stuck" : terminal.signal === 2 ? "ended by Ctrl+C" : `ended (${terminal.status})`;
   if (terminalEnd !== page.state) return `the terminal run ${terminalEnd}, the page's ${page.state}`;
