@@ -52,6 +52,27 @@ function serve(site, options) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The errors by which a browser's driver says that it, not the page, failed
+// as it opened a page, each by its name as seen: Firefox's WebDriver BiDi,
+// on a busy machine, discarded the browsing context it was making
+// ("Protocol error (browsingContext.create): no such frame
+// DiscardedBrowsingContextError").
+const driverLostOpening = /\(browsingContext\.create\): no such frame|DiscardedBrowsingContextError/;
+
+// `open()` (which opens a page and gives it) once more where the driver
+// failed it with one of those errors, and said as a line "retried: ..."
+// (which the test command counts); any other failure stands.
+async function opening(engine, open) {
+  try {
+    return await open();
+  } catch (e) {
+    const message = String(e && e.message);
+    if (!driverLostOpening.test(message)) throw e;
+    console.log(`retried: opening a page in ${engine}: the browser's driver failed it: ${message.split("\n")[0]}`);
+    return open();
+  }
+}
+
 async function launchPuppeteer(engine) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lessons-${engine}-`));
   let browser;
@@ -89,10 +110,16 @@ async function launchPuppeteer(engine) {
     // context; with `shared`, in the browser's first context, whose storage
     // and caches every such page shares.
     async newPage({ shared = false } = {}) {
-      const { context, page } = shared ? { page: await browser.newPage() } : await inTurn(async () => {
-        const context = await browser.createBrowserContext();
-        return { context, page: await context.newPage() };
-      });
+      const { context, page } = await opening(engine, () => shared ? browser.newPage().then((page) => ({ page }))
+        : inTurn(async () => {
+          const context = await browser.createBrowserContext();
+          try {
+            return { context, page: await context.newPage() };
+          } catch (e) {
+            await context.close().catch(() => {});
+            throw e;
+          }
+        }));
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
@@ -387,13 +414,15 @@ async function openLesson(browser, url, name, width = 1280, height = 900) {
 // arrows, Ctrl+letter for control characters, and characters; each once
 // the program has done with the one before (taken it and come to a wait or
 // its end again, or gone on for a while: 2 s). Gives the number of keys
-// typed ahead, not taken within those 2 s: a test that needs each key
-// taken before the next says so when there were any.
+// typed ahead, still unread by the program after those 2 s: a test that
+// needs each key taken before the next fails when there were any.
 async function typeKeys(page, data) {
   let ahead = 0;
   const done = () => page.waitForFunction(
     () => window.lesson.keysLeft() === 0 && /^(waiting|ended)/.test(window.lesson.state),
-    { timeout: 2000, polling: 10 }).then(() => sleep(30), () => ahead++);
+    { timeout: 2000, polling: 10 }).then(() => sleep(30), async () => {
+    if ((await page.evaluate(() => window.lesson.keysLeft())) > 0) ahead++;
+  });
   const named = { "\r": "Enter", "\x7f": "Backspace", "\t": "Tab", "\x1b[A": "ArrowUp",
     "\x1b[B": "ArrowDown", "\x1b[C": "ArrowRight", "\x1b[D": "ArrowLeft", "\x1b": "Escape" };
   for (let i = 0; i < data.length;) {
@@ -498,11 +527,10 @@ async function longestFirst(items, count, run, { file, key, waits = () => false 
   return results;
 }
 
-// A page crashed or lost by the browser: the machine's failure, not the
-// program's (a test may run such a page once more, and says so).
-const lostPage = (error) =>
-  /Target closed|Session closed|Protocol error|crashed|detached|Connection closed|no such window|invalid session id/i
-    .test(String(error && error.message));
+// Why the program `name`, which a test needs, may be missing from the site:
+// the site was built with some lessons only, on purpose (ONLY_APPS, as
+// web/programs.js reads it); "" where its absence is a fault.
+const leftOut = (name) => (process.env.ONLY_APPS ? `${name} is not among the lessons of ONLY_APPS=${process.env.ONLY_APPS}` : "");
 
 module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, longestFirst, typeKeys, screenOf, screenText, waitText,
-  lostPage };
+  leftOut };

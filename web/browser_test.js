@@ -10,7 +10,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, siteReady, lessonReady, screenText, waitText } = require("./browser");
+const { engineArgs, launch, siteReady, lessonReady, screenText, waitText, leftOut } = require("./browser");
 const { lessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -412,9 +412,19 @@ async function everything(browser, url) {
   // those pages started.
   const { times: usable, pages } = await usableTimes(browser, url, names);
   await everyPage(pages);
-  // The programs played through, where the site has them (a site of some
-  // lessons only has its own).
-  const has = (name) => names.includes(name);
+  // The programs played through: one that the site lacks is a failed check
+  // (or, in a site of some lessons only, a skip, said with its reason).
+  const missing = new Set();
+  const has = (name) => {
+    if (names.includes(name)) return true;
+    if (!missing.has(name)) {
+      missing.add(name);
+      const why = leftOut(name);
+      if (why) console.log(`skipped: ${closing}: ${name} played through: ${why}`);
+      else check(false, `the site has ${name}, whose page is played through`);
+    }
+    return false;
+  };
   if (has("fifolifo")) await fifolifo(browser, url);
   if (has("linefind")) await linefind(browser, url);
   if (has("markbook")) await markbook(browser, url);

@@ -4,7 +4,8 @@
 // BUILD/tests/pty_screens and its screen model, and into the program's page
 // in a headless browser (web/browser.js; Chromium unless named); the
 // screens, text, colours, cursor, title and the window's colours, must
-// agree at every wait and at the end, and the run must end the same way.
+// agree at every wait and at the end, and the run must end the same way
+// (a run that does not end, on either side, fails).
 // Every program has a case with the answers of its sample session
 // (transcripts/NAME/sample.txt of its folder); further cases type the keys
 // that end input, edit a line and end the program. NAME... runs only those programs' cases.
@@ -21,7 +22,7 @@
 const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, lostPage } = require("./browser");
+const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, leftOut } = require("./browser");
 const { lessons } = require("./programs");
 const words = require("./site/strings.js").get("en");
 
@@ -51,9 +52,10 @@ for (const [name, program] of Object.entries(byName)) {
     ? fs.readFileSync(input, "utf8").split("\n").slice(0, -1).map((l) => l + "\r") : [];
   cases.push({ name, what: "its sample answers", lines, keys: [] });
 }
-// Cases for the programs that the site has (a site of some lessons only has
-// its own).
-const more = (c) => { if (byName[c.name]) cases.push(c); };
+// Cases for programs of the suite: one that the site lacks is a failed case
+// (or, in a site of some lessons only, a skip, said with its reason).
+const absent = [];
+const more = (c) => (byName[c.name] ? cases.push(c) : absent.push(c));
 const linefind = (what, lines, keys = ["q"]) => more({ name: "linefind", what, lines, keys });
 linefind("Ctrl+Z then Enter ends the lines", ["ab\r", "ac\r", "\x1a\r", "b\r"]);
 linefind("Ctrl+Z alone ends the lines", ["ab\r", "\x1a", "b\r"]);
@@ -152,6 +154,9 @@ function difference(c, terminal, page) {
     screens.push(withNote(screens.pop(), "[" + words.leaked(page.leaks.blocks, page.leaks.bytes) + "]"));
     terminal = Object.assign({}, terminal, { screens });
   }
+  // A run that never ends is a fault wherever it happens, on both sides too.
+  if (terminal.stuck || page.state === "stuck")
+    return `the run did not end: on the terminal ${terminal.stuck ? "stuck" : "it ended"}, in the page ${page.state}`;
   const mask = (text) => c.varies.reduce((t, kind) => t.replace(varies[kind][0], varies[kind][1]), text);
   const count = Math.min(terminal.screens.length, page.screens.length);
   for (let i = 0; i < count; i++) {
@@ -174,6 +179,9 @@ function difference(c, terminal, page) {
   }
   if (terminal.screens.length !== page.screens.length)
     return `${terminal.screens.length} screens on the terminal, ${page.screens.length} in the page`;
+  // Each key is typed once the page took the one before, or 2 s passed: a
+  // key that the program had still not read by then is a fault.
+  if (page.ahead) return `${page.ahead} keys typed ahead in the page: not taken within 2 s`;
   const terminalEnd = terminal.stuck ? "stuck" : terminal.signal === 2 ? "ended by Ctrl+C" : `ended (${terminal.status})`;
   if (terminalEnd !== page.state) return `the terminal run ${terminalEnd}, the page's ${page.state}`;
   return "";
@@ -189,14 +197,8 @@ const key = (c) => `${c.name}, ${c.what}`;
   let failed = 0;
   let pages;
   try {
-    pages = await longestFirst(chosen, sideBySide, async (c) => {
-      const result = await pageRun(browser, url, c).catch((e) => ({ error: e }));
-      // A page that the browser lost or that crashed (not one that
-      // differs, fails or runs out of time) runs once more, and says so.
-      if (!result.error || !lostPage(result.error)) return result;
-      console.log(`retried: the page of ${key(c)} in ${engine}: the browser lost it: ${result.error.message}`);
-      return pageRun(browser, url, c).catch((e) => ({ error: e }));
-    }, { file: timesFile, key, waits: (c) => byName[c.name].pauses });
+    pages = await longestFirst(chosen, sideBySide, (c) => pageRun(browser, url, c).catch((e) => ({ error: e })),
+      { file: timesFile, key, waits: (c) => byName[c.name].pauses });
   } finally {
     await close();
   }
@@ -205,12 +207,23 @@ const key = (c) => `${c.name}, ${c.what}`;
     const what = `${key(c)}: ${ran[i].screens.length} screens`;
     const d = ran[i].error ? "the terminal run failed: " + ran[i].error.message
       : pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, ran[i], pages[i]);
-    // Each key is typed once the page took the one before, or 2 s passed.
-    const note = pages[i].ahead ? ` (${pages[i].ahead} keys typed ahead: not taken within 2 s)` : "";
-    console.log((d ? "FAIL " : "ok   ") + what + note + (d ? "\n  " + d : ""));
+    console.log((d ? "FAIL " : "ok   ") + what + (d ? "\n  " + d : ""));
     if (d) failed++;
   });
-  console.log(`page against terminal (${engine}): ${chosen.length - failed} passed, ${failed} failed`);
+  const lacking = absent.filter((c) => only.length === 0 || only.includes(c.name));
+  let skipped = 0;
+  for (const c of lacking) {
+    const why = leftOut(c.name);
+    if (why) {
+      console.log(`skipped: page against terminal (${engine}): ${key(c)}: ${why}`);
+      skipped++;
+    } else {
+      console.log(`FAIL ${key(c)}\n  the site has no ${c.name}`);
+      failed++;
+    }
+  }
+  const total = chosen.length + lacking.length - skipped;
+  console.log(`page against terminal (${engine}): ${total - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);

@@ -49,10 +49,14 @@ async function open(browser, url, where, viewport = phone) {
   return page;
 }
 
-// Until the program has taken everything typed and waits again, or ended.
+// Until the program has taken everything typed and waits again, or ended;
+// where it has not within 5 s, a failed check.
 const settle = (page) =>
   page.waitForFunction(() => window.lesson.keysLeft() === 0 && /^(waiting|ended)/.test(window.lesson.state),
-    { timeout: 5000, polling: 10 }).then(() => sleep(40), () => {});
+    { timeout: 5000, polling: 10 }).then(() => sleep(40), async () => {
+    const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.keysLeft()} keys unread`).catch((e) => e.message);
+    check(false, `the program took what was typed and came to a wait or its end within 5 s (${now})`);
+  });
 
 // The rows of pixels of a PNG (8 bits, RGB or RGBA, not interlaced), as
 // grey levels: enough for a screenshot's clip.

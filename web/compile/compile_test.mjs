@@ -73,6 +73,19 @@ function instrument() {
     get: () => prebuilt && ((con) => prebuilt(wrap(con))),
     set: (f) => (prebuilt = f),
   });
+  // Every piece of output that any worker of the page posts, counted
+  // whether or not the page still reads it: a program's worker that has
+  // ended posts no more.
+  window.__workerWrites = 0;
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", (event) => {
+        if (event.data && event.data.type === "write") window.__workerWrites++;
+      });
+    }
+  };
   document.addEventListener("DOMContentLoaded", () => {
     const start = window.lesson.start;
     window.lesson.start = (launch) => start(launch && ((con) => launch(wrap(con))));
@@ -291,15 +304,27 @@ async function errors(browser, url) {
 
 async function stop(browser, url) {
   const page = await open(browser, url, "cmpsort");
-  await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  for (volatile int spin = 0;; spin = spin + 1) {\n  }\n");
+  // The loop writes a dot now and then: its worker's output, which the
+  // page drops once the program has ended, shows whether the worker runs.
+  await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  for (volatile unsigned spin = 0;; spin = spin + 1) {\n" +
+    "    if (spin % 1000000 == 0) std::cout << '.' << std::flush;\n  }\n");
   check(/^built/.test((await run(page)).state), "an endless loop builds");
   await new Promise((r) => setTimeout(r, 1000));
-  check((await lessonState(page)) === "running", "the endless loop runs");
+  const writes = () => page.evaluate(() => window.__workerWrites);
+  const before = await writes();
+  await new Promise((r) => setTimeout(r, 300));
+  check((await lessonState(page)) === "running" && (await writes()) > before, "the endless loop runs, writing its dots");
   const started = Date.now();
   await press(page, "#stop");
   const stopped = await waitState(page, "ended by Ctrl\\+C", 2000);
-  check(stopped && !(await page.evaluate(() => window.editor.running())),
-    `Stop ends the endless loop and its worker (in ${Date.now() - started} ms)`);
+  const ms = Date.now() - started;
+  // What the worker posted before it ended may still come in at first.
+  await new Promise((r) => setTimeout(r, 300));
+  const after = await writes();
+  await new Promise((r) => setTimeout(r, 1000));
+  const later = await writes();
+  check(stopped && !(await page.evaluate(() => window.editor.running())) && later === after,
+    `Stop ends the endless loop and its worker (in ${ms} ms; the worker's writes ${after}, a second later ${later})`);
   await press(page, "#start");
   check(await waitState(page, "waiting for a line", 10000), "after Stop the prebuilt program starts again");
   await page.close();
