@@ -73,6 +73,27 @@ async function opening(engine, open) {
   }
 }
 
+// The error by which WebKit's driver says that the browser lost a page on
+// its way (its web process crashed or stopped answering), by its name as
+// seen on a busy machine: "invalid session id: session deleted because of
+// page crash or hang".
+const browserLostPage = /session deleted because of page crash or hang/;
+
+// `f()` (a whole case, from opening its page on) once more where the browser
+// lost its page so and `untouched()` says that the case has counted none
+// of its checks yet, said as a line "retried: ..." (which the test command
+// counts); any other failure, and a second loss, stand.
+async function againIfLost(engine, what, f, untouched = () => true) {
+  try {
+    return await f();
+  } catch (e) {
+    const message = String(e && e.message);
+    if (!browserLostPage.test(message) || !untouched()) throw e;
+    console.log(`retried: ${what} in ${engine}: the browser lost its page: ${message.split("\n")[0]}`);
+    return f();
+  }
+}
+
 async function launchPuppeteer(engine) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lessons-${engine}-`));
   let browser;
@@ -533,4 +554,4 @@ async function longestFirst(items, count, run, { file, key, waits = () => false 
 const leftOut = (name) => (process.env.ONLY_APPS ? `${name} is not among the lessons of ONLY_APPS=${process.env.ONLY_APPS}` : "");
 
 module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, longestFirst, typeKeys, screenOf, screenText, waitText,
-  leftOut };
+  leftOut, againIfLost };

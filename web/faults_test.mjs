@@ -278,7 +278,10 @@ async function usableAfter(browser, url, c) {
     const busy = new Set();
     const one = async (i) => {
       busy.add(cases[i].program);
-      await compare(browser, url, cases[i], terminals[i]).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
+      // A case that the browser lost before it checked anything runs again.
+      const counted = passed + failed;
+      await shared.againIfLost(engine, cases[i].name, () => compare(browser, url, cases[i], terminals[i]),
+        () => passed + failed === counted).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
       busy.delete(cases[i].program);
     };
     await one(left.shift());

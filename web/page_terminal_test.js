@@ -22,7 +22,7 @@
 const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, leftOut } = require("./browser");
+const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, leftOut, againIfLost } = require("./browser");
 const { lessons } = require("./programs");
 const words = require("./site/strings.js").get("en");
 
@@ -197,7 +197,7 @@ const key = (c) => `${c.name}, ${c.what}`;
   let failed = 0;
   let pages;
   try {
-    pages = await longestFirst(chosen, sideBySide, (c) => pageRun(browser, url, c).catch((e) => ({ error: e })),
+    pages = await longestFirst(chosen, sideBySide, (c) => againIfLost(engine, c.name, () => pageRun(browser, url, c)).catch((e) => ({ error: e })),
       { file: timesFile, key, waits: (c) => byName[c.name].pauses });
   } finally {
     await close();
