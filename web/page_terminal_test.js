@@ -91,7 +91,10 @@ async function pageRun(browser, url, c) {
     const lines = c.lines.slice(), keys = c.keys.slice();
     const screens = [];
     let seen = 0, ahead = 0;
-    const deadline = Date.now() + 120000;
+    // A run that has not ended by then is stuck. On two cores shared with
+    // the other page checks, bitladder's and linefind's runs in Firefox
+    // took over two minutes.
+    const deadline = Date.now() + 300000;
     for (;;) {
       // The next wait (a new one, with nothing typed left) or the end.
       await page.waitForFunction(
