@@ -27,8 +27,9 @@
 
 import { guardTouched, causeOf, SIGNALS } from "./faults.mjs";
 import { pollOneoff } from "./waits.mjs";
+import { ERRNO } from "./folder.mjs";
 
-const ENOSYS = 52, EBADF = 8, ESPIPE = 70;
+const { NOSYS: ENOSYS, BADF: EBADF, SPIPE: ESPIPE } = ERRNO;
 // Rights of a descriptor: everything but seeking and telling (a stream).
 const STREAM_RIGHTS = 0xffffffffn & ~((1n << 2n) | (1n << 5n));
 const FILETYPE_CHARACTER_DEVICE = 2, FILETYPE_UNKNOWN = 0;
@@ -133,7 +134,7 @@ export async function runProgram(module, host) {
     },
     fd_seek: (fd) => (fd > 2 ? EBADF : ESPIPE),
     fd_close: () => 0,
-    fd_prestat_get: () => EBADF, // no folders are open to the program
+    fd_prestat_get: () => EBADF, // descriptors 0, 1 and 2 are no folder
     // The program's end records its status and returns: the C library's
     // call is followed by an `unreachable`, whose trap no handler of the
     // program sees, so the end runs none of the lesson's destructors (a

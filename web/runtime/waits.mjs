@@ -9,8 +9,9 @@
 //
 // The clocks are those of clock_time_get: the real-time one (id 0) from
 // Date.now(), every other one from performance.now(), in nanoseconds.
+import { ERRNO } from "./folder.mjs";
 
-const EINVAL = 28, ENOTSUP = 58;
+const { INVAL: EINVAL, NOTSUP: ENOTSUP } = ERRNO;
 const CLOCK = 0, FD_READ = 1, FD_WRITE = 2;
 const ABSTIME = 1;
 const SUBSCRIPTION = 48, EVENT = 32;
