@@ -82,10 +82,8 @@ function copy(from, to) {
 
 fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(path.join(site, "assets"), { recursive: true });
-copy(path.join(modules, "@xterm/xterm/lib/xterm.js"), path.join(site, "assets/xterm.js"));
 copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/xterm.css"));
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
-copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
 // The runtime of every program in the pages: its page side and its worker.
 for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
@@ -93,7 +91,6 @@ for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_work
     entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
     bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
   });
-copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
@@ -185,11 +182,8 @@ ${sources}
 </section>
 </div>
 </main>
-<script src="../assets/strings.js"></script>
-<script src="../assets/xterm.js"></script>
 <script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
-<script src="../assets/lesson.js"></script>
-<script src="../assets/editor.js" async></script>`,
+<script type="module" src="../assets/lesson.js"></script>`,
     lang
   );
 }
@@ -233,7 +227,9 @@ for (const p of programs) {
   fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
 }
 
-// The editor, its workers and the compiler (web/compile/).
+// The page's modules (web/site/lesson.mjs and what it imports: the
+// editor a chunk of its own), the editor's workers and the compiler
+// (web/compile/).
 // The layer for the page's compiler is built with the programs, beside BIN.
 execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
   path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
