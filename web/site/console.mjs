@@ -1,6 +1,7 @@
-// The console a program meets at the page's terminal, over an xterm.js
-// terminal, for any kind of program that reads and writes bytes:
-//   write(bytes)      UTF-8 output to the terminal
+// The console a program meets at the page's terminal, over the terminal's
+// output (output.mjs), for any kind of program that reads and writes bytes:
+//   write(bytes)      UTF-8 output to the terminal: a promise resolved once
+//                     the terminal has it
 //   read(size)        a promise of the next typed bytes (up to size; none:
 //                     the input ended, for this read), with the line editing
 //                     of a Linux terminal (line_discipline.mjs)
@@ -15,7 +16,7 @@
 // colours back.
 import { lineDiscipline } from "./line_discipline.mjs";
 
-export function createConsole(term, events, coloursBack) {
+export function createConsole(out, events, coloursBack) {
   const discipline = lineDiscipline();
   let reader = null; // the waiting read's resolve
   let keyTaker = null; // the waiting key wait's resolve
@@ -33,7 +34,10 @@ export function createConsole(term, events, coloursBack) {
   // What the discipline answered: its echo drawn, the waiting read or key
   // wait given its line or key, the end told.
   function answer(a) {
-    if (a.echo) term.write(a.echo);
+    if (a.echo) {
+      out.write(a.echo);
+      out.flush();
+    }
     if (a.line && reader) {
       const take = reader;
       reader = null;
@@ -46,7 +50,8 @@ export function createConsole(term, events, coloursBack) {
     }
     if (a.interrupted) {
       reader = keyTaker = null;
-      term.write(coloursBack);
+      out.write(coloursBack);
+      out.flush();
       if (events.interrupted) events.interrupted();
       return;
     }
@@ -61,18 +66,24 @@ export function createConsole(term, events, coloursBack) {
   return {
     write(bytes) {
       discipline.wrote(bytes);
-      term.write(bytes);
+      return out.write(bytes);
     },
+    // A read or key wait that waits shows what the program wrote before it
+    // at once.
     read(size) {
       return new Promise((resolve) => {
         reader = resolve;
-        answer(discipline.read(size));
+        const a = discipline.read(size);
+        if (!a.line) out.flush();
+        answer(a);
       });
     },
     key() {
       return new Promise((resolve) => {
         keyTaker = resolve;
-        answer(discipline.key());
+        const a = discipline.key();
+        if (a.key === undefined) out.flush();
+        answer(a);
       });
     },
     type: (data) => answer(discipline.type(data)),

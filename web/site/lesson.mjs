@@ -17,6 +17,7 @@ import { Terminal } from "@xterm/xterm";
 import strings from "./strings.js";
 import { theme, coloursBack } from "console:tables";
 import { createConsole } from "./console.mjs";
+import { terminalOutput } from "./output.mjs";
 import { sound } from "./sound.mjs";
 import { onScreenKeyboard } from "./keyboard.mjs";
 import { keyBar } from "./key_bar.mjs";
@@ -60,6 +61,8 @@ const term = new Terminal({
   theme: Object.assign({}, theme),
 });
 term.open(screen);
+// Everything written to the terminal goes through here, in its order.
+const out = terminalOutput(term);
 
 // The window's title, above the terminal and in the browser's tab; the
 // page's own once the program has ended, as a terminal gets its own back.
@@ -116,6 +119,11 @@ term.onRender(cursorOn);
 const box = screen.parentElement;
 const screenElement = screen.querySelector(".xterm-screen");
 const cellWidth = () => (parseFloat(screenElement.style.width) || 0) / term.cols;
+// The box's width and how far it is scrolled, as its observer and its
+// scrolling tell them: following the cursor reads no layout.
+let boxWidth = box.clientWidth;
+let boxScrolled = box.scrollLeft;
+box.addEventListener("scroll", () => (boxScrolled = box.scrollLeft), { passive: true });
 const largest = 15;
 const smallest = (() => {
   const canvas = document.createElement("canvas").getContext("2d");
@@ -124,12 +132,12 @@ const smallest = (() => {
   const ink = canvas.measureText("H").actualBoundingBoxAscent;
   return ink > 30 ? Math.min(largest, Math.ceil((10 / ink) * 1000) / 10) : 14;
 })();
-const fits = () => cellWidth() * 80 + 2 <= box.clientWidth;
+const fits = () => cellWidth() * 80 + 2 <= boxWidth;
 // The largest size in tenths of a pixel that fits, found from the cell's
 // width at the present size and then checked against the measured cells,
 // which need not scale with the size exactly: it settles in one call.
 function fit() {
-  const width = box.clientWidth;
+  const width = (boxWidth = box.clientWidth);
   const cell = cellWidth();
   if (!width || !cell) return;
   const tenths = (n) => Math.floor(n * 10 + 1e-6) / 10;
@@ -151,16 +159,26 @@ function fit() {
   follow();
 }
 // The cursor in view in the box: what the program writes and what is
-// typed stay in sight.
+// typed stay in sight. Once a frame at most, from the terminal's own
+// sizes: a flood of output moves the cursor thousands of times a frame.
 function follow() {
-  if (box.scrollWidth <= box.clientWidth) return;
   const cell = cellWidth();
+  const width = term.cols * cell + 2;
+  if (width <= boxWidth) return;
   const x = Math.min(term.buffer.active.cursorX, term.cols - 1) * cell;
   const margin = 6 * cell;
-  if (x - margin < box.scrollLeft) box.scrollLeft = Math.max(0, x - margin);
-  else if (x + cell + margin > box.scrollLeft + box.clientWidth) box.scrollLeft = x + cell + margin - box.clientWidth;
+  let to = boxScrolled;
+  if (x - margin < boxScrolled) to = Math.max(0, x - margin);
+  else if (x + cell + margin > boxScrolled + boxWidth) to = Math.min(width - boxWidth, x + cell + margin - boxWidth);
+  if (to !== boxScrolled) box.scrollLeft = boxScrolled = to;
 }
-term.onCursorMove(follow);
+let following = 0;
+term.onCursorMove(() => {
+  if (!following) following = requestAnimationFrame(() => {
+    following = 0;
+    follow();
+  });
+});
 // Fitted once a frame at most, outside the observer's own call: a new
 // font changes the page's height and so may change the box again.
 let fitting = 0;
@@ -209,7 +227,7 @@ function setState(state) {
   restartButton.disabled = state.kind === "idle" || state.kind === "cannot";
 }
 
-const con = createConsole(term, {
+const con = createConsole(out, {
   waiting: (kind) => setState(kind ? { kind: "waiting", for: kind } : { kind: "running" }),
   interrupted: () => finish({ kind: "interrupted" }, false),
 }, coloursBack);
@@ -226,7 +244,8 @@ function finish(state, colours = true) {
   ++run;
   if (program && program.stop) program.stop();
   program = null;
-  if (colours) term.write(coloursBack);
+  if (colours) out.write(coloursBack);
+  out.flush();
   con.close();
   showTitle("");
   setState(state);
@@ -243,6 +262,7 @@ export function start(launch) {
   const live = (f) => (...args) =>
     mine !== run ? never : Promise.resolve(f(...args)).then((v) => (mine === run ? v : never));
   con.reset();
+  out.drop();
   term.reset();
   windowColours.foreground = windowColours.background = null;
   recolour();
@@ -251,14 +271,18 @@ export function start(launch) {
   setState({ kind: "running" });
   term.focus();
   let lineStart = true; // the last byte written ended a line
+  // The program's output: a promise resolved once the terminal has it.
   const write = (bytes) => {
-    if (mine !== run) return;
-    con.write(bytes);
+    if (mine !== run) return Promise.resolve();
     aloud(bytes);
     if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
+    return con.write(bytes);
   };
   // The page's own words after the program's last line.
-  const say = (text) => term.write((lineStart ? "" : "\r\n") + "[" + text + "]\r\n");
+  const say = (text) => {
+    out.write((lineStart ? "" : "\r\n") + "[" + text + "]\r\n");
+    out.flush();
+  };
   program = {
     conWrite: write,
     // Standard error, in its order among standard output's writes, as on
