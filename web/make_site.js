@@ -85,12 +85,12 @@ fs.mkdirSync(path.join(site, "assets"), { recursive: true });
 copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/xterm.css"));
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
-// The runtime of every program in the pages: its page side and its worker.
-for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
-  require("esbuild").buildSync({
-    entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
-    bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
-  });
+// The worker of every program in the pages; the runtime's page side
+// (page.mjs) is a module of the page's own (make_editor.mjs bundles them).
+require("esbuild").buildSync({
+  entryPoints: [path.join(__dirname, "runtime", "worker.mjs")], outfile: path.join(site, "assets", "run_worker.js"),
+  bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+});
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
@@ -182,8 +182,7 @@ ${sources}
 </section>
 </div>
 </main>
-<script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
-<script type="module" src="../assets/lesson.js"></script>`,
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
     lang
   );
 }

@@ -56,11 +56,12 @@ function instrument() {
       this.addEventListener("message", (event) => {
         const m = event.data;
         if (!m) return;
-        if (m.type === "write") window.__workerWrites++;
-        else if (m.type === "built") window.__built = m.wasm;
-        else if (m.type === "call" && (m.name === "conRead" || m.name === "conKey")) window.__waits++;
-        else if (m.type === "call" && m.name === "conTone") window.__sounds.push(m.args);
-        else if (m.type === "call" && m.name === "conSound") window.__sounds.push(m.args[0]);
+        if (m.type === "built") window.__built = m.wasm;
+        else if (m.type !== "call") return;
+        else if (m.name === "conWrite") window.__workerWrites++;
+        else if (m.name === "conRead" || m.name === "conKey") window.__waits++;
+        else if (m.name === "conTone") window.__sounds.push(m.args);
+        else if (m.name === "conSound") window.__sounds.push(m.args[0]);
       });
     }
     postMessage(m, ...rest) {

@@ -14,7 +14,7 @@ import { tags } from "@lezer/highlight";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import strings from "../site/strings.js";
 import { start, words } from "../site/lesson.mjs";
-import { launcher, problem, folder } from "../site/runtime.mjs";
+import { launcher, problem, folder } from "../runtime/page.mjs";
 
 const place = document.getElementById("editor");
 const program = place && place.dataset.program;
@@ -258,25 +258,18 @@ async function main() {
 
   // The built program, started in the lesson's terminal by the runtime;
   // its Stop (and Ctrl+C, and a new start) ends it.
-  let running = false;
+  let running = null; // the handle of the built program's run, until it ends
   const launch = (wasm) => {
     const begin = launcher(wasm);
     return (con) => {
-      const exit = con.onExit;
-      con.onExit = (...how) => {
-        running = false;
-        exit(...how);
-      };
-      running = true;
-      begin(con);
-      const stop = con.stop;
-      con.stop = () => {
-        running = false;
-        if (stop) stop();
-      };
+      const run = (running = begin(con));
+      run.ended.then(() => {
+        if (running === run) running = null;
+      });
+      return run;
     };
   };
-  editor.running = () => running;
+  editor.running = () => running !== null;
 
   async function run() {
     runButton.disabled = true;

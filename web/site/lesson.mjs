@@ -22,7 +22,7 @@ import { sound } from "./sound.mjs";
 import { onScreenKeyboard } from "./keyboard.mjs";
 import { keyBar } from "./key_bar.mjs";
 import { readAloud } from "./read_aloud.mjs";
-import * as runtime from "./runtime.mjs";
+import { launcher, problem } from "../runtime/page.mjs";
 
 // What the shell of a terminal says of a program ended by a signal.
 const SHELL_WORDS = { 4: "Illegal instruction", 6: "Aborted", 8: "Floating point exception", 11: "Segmentation fault" };
@@ -198,8 +198,11 @@ term.attachCustomKeyEventHandler((e) =>
   !(e.type === "keydown" && e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection()));
 
 const audio = sound();
-let run = 0; // bumped by each start and each end: an older run's calls do nothing
-let program = null; // the console start() gave the program: its launcher sets program.stop
+// The running program's handle ({stop(), ended}, web/runtime/run.mjs):
+// once stopped, nothing of that run reaches this page again.
+let program = null;
+// The lesson's own program, its .wasm named by the page's module script.
+const lessonProgram = launcher(new URL(document.querySelector("script[data-program]").dataset.program, location.href).href);
 
 // The page as its modules and its tests see it. `state` is the page's
 // state (above); `leaks` and `fault` what the runtime told of the last
@@ -241,8 +244,7 @@ keyBar(term, typed);
 // goes nowhere, the terminal's own title back and (where the console has
 // not given them back already) its own colours.
 function finish(state, colours = true) {
-  ++run;
-  if (program && program.stop) program.stop();
+  if (program) program.stop();
   program = null;
   if (colours) out.write(coloursBack);
   out.flush();
@@ -255,12 +257,7 @@ function finish(state, colours = true) {
 // with the same console.
 export function start(launch) {
   audio.resume(); // the click is the gesture that lets the page make sound
-  if (program && program.stop) program.stop();
-  const mine = ++run;
-  const never = new Promise(() => {});
-  // A call of an older run does nothing and never returns to it.
-  const live = (f) => (...args) =>
-    mine !== run ? never : Promise.resolve(f(...args)).then((v) => (mine === run ? v : never));
+  if (program) program.stop();
   con.reset();
   out.drop();
   term.reset();
@@ -273,7 +270,6 @@ export function start(launch) {
   let lineStart = true; // the last byte written ended a line
   // The program's output: a promise resolved once the terminal has it.
   const write = (bytes) => {
-    if (mine !== run) return Promise.resolve();
     aloud(bytes);
     if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
     return con.write(bytes);
@@ -283,22 +279,19 @@ export function start(launch) {
     out.write((lineStart ? "" : "\r\n") + "[" + text + "]\r\n");
     out.flush();
   };
-  program = {
+  const pageConsole = {
     conWrite: write,
     // Standard error, in its order among standard output's writes, as on
     // a terminal.
     conError: write,
-    conRead: live(con.read),
-    conKey: live(con.key),
-    conTone: live(audio.tone),
-    conSound: (name) => {
-      if (mine === run) audio.play(name);
-    },
+    conRead: con.read,
+    conKey: con.key,
+    conTone: audio.tone,
+    conSound: (name) => audio.play(name),
     // Blocks that new gave and the program never deleted are told after
     // its last line, as the page's own words, as a leak checker would
     // tell them; lesson.leaks keeps the figures.
     onExit: (code, leaks) => {
-      if (mine !== run) return;
       program = null;
       finish({ kind: "exited", status: code });
       if (leaks && leaks.blocks > 0) {
@@ -311,7 +304,6 @@ export function start(launch) {
     // state line say so in the learner's words, with what a terminal
     // would have said; lesson.fault keeps what the runtime saw.
     onFault: (fault) => {
-      if (mine !== run) return;
       program = null;
       const shell = SHELL_WORDS[fault.signal] || SHELL_WORDS[4];
       finish({ kind: "fault", cause: fault.cause, signal: fault.signal, shell });
@@ -321,11 +313,11 @@ export function start(launch) {
       lesson.fault = { cause: fault.cause, signal: fault.signal, file: fault.file, line: fault.line, shell };
     },
   };
-  (typeof launch === "function" ? launch : runtime.lessonProgram())(program);
+  program = (typeof launch === "function" ? launch : lessonProgram)(pageConsole);
 }
 
 // Where no program can run here, the terminal says why and what to do.
-const reason = runtime.problem();
+const reason = problem();
 const cannotRun = reason && words.cannotRun[reason];
 if (cannotRun) {
   term.write(cannotRun.replace(/(.{1,79})(?: +|$)/g, "$1\r\n"));
