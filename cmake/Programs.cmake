@@ -1,6 +1,7 @@
-# How a lesson is declared, read the same way by the build (Suite.cmake) and
-# by the list of programs that the scripts, the tests, the documents and the
-# site are made from (tools/programs.cmake).
+# How a lesson is declared, read once, by the build (Suite.cmake), which
+# writes every declaration out as its manifest (BUILD/programs.json,
+# Manifest.cmake): the scripts, the tests, the documents and the site are
+# made from that.
 #
 # A lesson is a folder: apps/FOLDER/, or one named in EXTRA_LESSONS. Its
 # CMakeLists.txt declares each of its programs with add_program(NAME ...),
@@ -25,7 +26,7 @@
 # the suite's below, then any that a lesson's folder declares (before its
 # programs name it).
 function(add_group id)
-  cmake_parse_arguments(G "" "EN;BG" "" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 G "" "EN;BG" "")
   set(where "add_group(${id})")
   if(NOT id MATCHES "^[a-z][a-z0-9_]*$")
     message(FATAL_ERROR "${where}: a group's word is small letters, digits and _, "
@@ -44,8 +45,8 @@ function(add_group id)
   set_property(GLOBAL PROPERTY SUITE_GROUP_${id}_BG "${G_BG}")
 endfunction()
 
-# The suite's groups, in the index's order (once: this file is read by every
-# folder that includes it).
+# The suite's groups, in the index's order (declared once, however often
+# this file is included).
 get_property(suite_groups_declared GLOBAL PROPERTY SUITE_GROUPS SET)
 if(NOT suite_groups_declared)
   add_group(pointers EN "Pointers" BG "Указатели")

@@ -69,9 +69,11 @@ grep -q '^welcome \\- greeting$' "$build/man/welcome.1" || fail "its manual page
 if [ "${WEB:-}" = 1 ]; then
   site_build=$work/build-web
   # The console layer compiles the same for any lessons: where the whole
-  # site was built, its compiler runs are taken from that build's cache.
+  # site was built, its compiler runs are taken from that build's cache
+  # (or from the one WEB_CACHE names).
   cache=$site_build/web-cache
   [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
+  cache=${WEB_CACHE:-$cache}
   WEB_BUILD=$site_build WEB_CACHE=$cache "$top/web/build.sh" >"$work/web.log" 2>&1 ||
     { tail -30 "$work/web.log" | shown; fail "its site does not build"; }
   grep -q '<h2>Greetings</h2>' "$site_build/site/index.html" &&
