@@ -84,7 +84,7 @@ echo "$ctest_status" >build-web/ctest.status
 [ "$ctest_status" -eq 0 ] || status=1
 
 # shellcheck disable=SC2046
-if ! cmake --build build --target pty_screens fault_programs $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
+if ! cmake --build build --target pty_screens fault_programs $(BUILD=build tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1; then
   cat build/pty_screens.log >&2
   echo "the native programs for the pages against the terminal did not build"
