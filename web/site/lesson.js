@@ -3,7 +3,7 @@
 // LessonConsole.create(term, events): the console a program meets at a
 // terminal, over an xterm.js terminal, for any kind of program that reads
 // and writes bytes:
-//   write(bytes)      UTF-8 output to the terminal
+//   write(bytes)      UTF-8 output to the terminal; the promise of it drawn
 //   read(size)        a promise of the next typed bytes (up to size; none:
 //                     the input ended, for this read), with the line editing
 //                     of a Linux terminal
@@ -258,9 +258,10 @@
     }
 
     return {
+      // The promise of those bytes drawn: the program's output waits for it.
       write: (bytes) => {
         acted();
-        term.write(bytes);
+        return new Promise((resolve) => term.write(bytes, resolve));
       },
       read, key, stop, reset, type, close,
       keysLeft: () => raw.length + lines.length,
@@ -449,8 +450,11 @@
       region.append(part);
       while (region.childElementCount > 20) region.firstElementChild.remove();
     };
+    // Of a flood of output only its last lines are read out: nobody hears
+    // more, and the region's text would grow by megabytes a second.
     return (bytes) => {
       pending += typeof bytes === "string" ? bytes : decoder.decode(bytes, { stream: true });
+      if (pending.length > 4096) pending = pending.slice(pending.indexOf("\n", pending.length - 2048) + 1);
       if (!timer) timer = setTimeout(flush, 250);
     };
   }
@@ -673,8 +677,8 @@
   const aloud = readAloud(document.getElementById("output"));
   const write = con.write;
   con.write = (bytes) => {
-    write(bytes);
     aloud(bytes);
+    return write(bytes);
   };
   const typed = onScreenKeyboard(term, screen, (data) => term.input(data, true));
   keyBar(term, typed);
@@ -700,8 +704,8 @@
     term.focus();
     let lineStart = true; // the last byte written ended a line
     const write = (bytes) => {
-      con.write(bytes);
       if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
+      return con.write(bytes);
     };
     const pageConsole = {
       conWrite: write,
