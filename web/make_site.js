@@ -16,6 +16,7 @@ hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
 const strings = require("./site/strings.js");
 const { lessons } = require("./programs");
+const { writeIcons, headLinks } = require("./site_icons");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
@@ -53,20 +54,17 @@ function lessonOf(program) {
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
-// A small icon of its own, so that no browser asks for /favicon.ico.
-const icon =
-  '<link rel="icon" href="data:image/svg+xml,' +
-  encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/><path d="M3 4l4 4-4 4" stroke="#ff0" stroke-width="2" fill="none"/><path d="M8 12h5" stroke="#ff0" stroke-width="2"/></svg>') +
-  '">';
-
-function page(title, head, body, lang) {
+// A page of the site at `root` (its way to the site's root), with the
+// site's icon (so that no browser asks for /favicon.ico), its theme colour
+// and the manifest of its language (web/site_icons.js).
+function page(title, head, body, lang, root) {
   return `<!DOCTYPE html>
 <html lang="${lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1, interactive-widget=resizes-content">
 <title>${escape(title)}</title>
-${icon}
+${headLinks(root, lang)}
 ${head}
 </head>
 <body>
@@ -95,6 +93,7 @@ for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_work
   });
 copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
+writeIcons(site, strings);
 
 // The programs by what they teach, in the order of the index, as their
 // declarations say (web/programs.js).
@@ -110,7 +109,7 @@ function index(lang, descriptions, file, other) {
   const sections = groups
     .map((g) => {
       const items = g.programs
-        .map((p) => `<li class="card"><a href="${p.name}/${en ? "" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
+        .map((p) => `<li class="card"><a href="${p.name}/${en ? "index.html" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
 <span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
@@ -129,7 +128,8 @@ function index(lang, descriptions, file, other) {
         : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
 ${sections}
 </main>`,
-      lang
+      lang,
+      ""
     )
   );
 }
@@ -141,7 +141,7 @@ function siteLinks(html, p, files) {
   return html
     .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
-    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/index.html"')
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
@@ -158,8 +158,8 @@ function lessonPage(p, lang, lesson, files, sources) {
 <link rel="stylesheet" href="../assets/highlight.css">
 <link rel="stylesheet" href="../assets/style.css">
 <script src="../assets/register.js"></script>`,
-    `<header class="top"><nav><a href="../${en ? "" : "index.bg.html"}">${t.allPrograms}</a>
-<a href="${en ? "index.bg.html" : "./"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
+    `<header class="top"><nav><a href="../${en ? "index.html" : "index.bg.html"}">${t.allPrograms}</a>
+<a href="${en ? "index.bg.html" : "index.html"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
 <main>
 <h1>${escape(lesson.heading)}</h1>
 <div class="lesson">
@@ -190,7 +190,8 @@ ${sources}
 <script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
 <script src="../assets/lesson.js"></script>
 <script src="../assets/editor.js" async></script>`,
-    lang
+    lang,
+    "../"
   );
 }
 

@@ -372,7 +372,7 @@ async function bulgarian(browser, url) {
   check(before.lang === "bg" && before.buttons === "Старт Отначало Стоп" && before.state === "не е пусната" &&
     /^Пишете в терминала/.test(before.help), "the Bulgarian page: its buttons, state and help line " + JSON.stringify(before.buttons));
   check(/Всеки ред получава памет/.test(before.lesson), "the Bulgarian page has the Bulgarian lesson notes");
-  check(JSON.stringify(before.links) === '["../index.bg.html","./"]', "the Bulgarian page links the Bulgarian index and the English page");
+  check(JSON.stringify(before.links) === '["../index.bg.html","index.html"]', "the Bulgarian page links the Bulgarian index and the English page");
   await page.click("#start");
   await page.waitForFunction(() => window.lesson.state === "waiting for a line", { timeout: 20000 });
   check((await words()).state === "чака ред", "the Bulgarian page's states in Bulgarian");

@@ -6,13 +6,15 @@
 // are kept, so a later build compiles only the sources whose text (or a
 // header's) changed, and links again.
 //
-// From the page: {type: "build", id, program, files: [{name, text}]}, the
-// program named as its prebuilt one.
+// From the page: {type: "build", id, program, files: [{name, text}], lang},
+// the program named as its prebuilt one, lang the page's language (for the
+// page's own words, web/site/strings.js).
 // To the page: {type: "progress", done, total} in bytes over the wire
 // while the compiler loads, {type: "stage", text}, and at the end {type: "built", id, wasm}
-// or {type: "failed", id, messages} (the compiler's and linker's own
-// words).
+// or {type: "failed", id, messages, reason} (the compiler's and linker's own
+// words; reason "offline" where the compiler could not be fetched).
 import { compiledCopy } from "./cp1251.mjs";
+import strings from "../site/strings.js";
 import {
   lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, prefix, prefixOptions,
 } from "./toolchain.mjs";
@@ -76,8 +78,39 @@ function counted(url, response, fromCopy, gzip) {
   return new Response(body, { headers: { "content-type": type } });
 }
 
+// A file in parts (compiler_files.mjs): every part asked for at once, their
+// bytes given on in order as they come, as one answer of the whole file.
+function joined(url, count) {
+  const parts = Array.from({ length: count }, (_, i) => fetchCompressed(`${url}.part${i}`));
+  let next = 0;
+  let reader = null;
+  const body = new ReadableStream({
+    async pull(controller) {
+      for (;;) {
+        if (!reader) {
+          if (next === count) return controller.close();
+          reader = (await parts[next++]).body.getReader();
+        }
+        const { done, value } = await reader.read();
+        if (!done) return controller.enqueue(value);
+        reader = null;
+      }
+    },
+    cancel(why) {
+      if (reader) reader.cancel(why);
+    },
+  });
+  // A part that fails fails the whole, and none is left unread.
+  for (const part of parts) part.catch(() => {});
+  return Promise.all(parts).then(() => new Response(body, {
+    headers: { "content-type": url.endsWith(".wasm") ? "application/wasm" : "application/octet-stream" },
+  }));
+}
+
 async function fetchCompressed(input) {
   const url = new URL(input instanceof Request ? input.url : input).href;
+  const count = folders.parts[url.slice(assets.href.length)];
+  if (count) return joined(url, count);
   const packed = url + ".gz";
   if (await kept(url)) {
     // The kept copy as the browser keeps it, not copied into an answer of
@@ -226,7 +259,12 @@ onmessage = (event) => {
       if (result.ok) postMessage({ type: "built", id: m.id, wasm: result.wasm, messages: result.messages, times });
       else postMessage({ type: "failed", id: m.id, messages: result.messages, times });
     } catch (e) {
-      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n" });
+      // Offline (or its server gone) before this browser ever kept the
+      // compiler: the page's own sentence for it, in the page's language.
+      // (A failed fetch or import is a TypeError in every engine.)
+      const unreachable = !clang && e instanceof TypeError;
+      const messages = unreachable ? strings.get(m.lang).compilerOffline : "The compiler could not run: " + e;
+      postMessage({ type: "failed", id: m.id, messages: messages + "\n", reason: unreachable ? "offline" : "broke" });
     }
   });
 };

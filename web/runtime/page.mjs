@@ -13,8 +13,9 @@
 // Every program of the page works in the page's folder (page_folder.mjs,
 // LessonRuntime.folder), kept from one run to the next.
 // LessonRuntime.problem() says why this browser or this page cannot run a
-// program (noWebAssembly, openedAsFile, notIsolated, noSharedMemory: the
-// page's words for each are in web/site/strings.js), or is null.
+// program (noWebAssembly, openedAsFile, notSecure, settingUp, notIsolated,
+// noSharedMemory: the page's words for each are in web/site/strings.js), or
+// is null.
 // With data-program on its script element this file also gives the page
 // window.startProgram, the launcher of that lesson's program.
 import { CHANNEL } from "./channel.mjs";
@@ -26,7 +27,16 @@ const folder = lessonFolder(location.href);
 
 function problem() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") return "noWebAssembly";
-  if (!window.crossOriginIsolated) return location.protocol === "file:" ? "openedAsFile" : "notIsolated";
+  if (!window.crossOriginIsolated) {
+    if (location.protocol === "file:") return "openedAsFile";
+    // Plain http from another computer: no service worker, no isolation.
+    if (!window.isSecureContext) return "notSecure";
+    // A first visit to a host that sends no isolation headers: the site's
+    // service worker adds them, and the page loads once more when it takes
+    // over (web/site/register.js).
+    if ("serviceWorker" in navigator && !navigator.serviceWorker.controller) return "settingUp";
+    return "notIsolated";
+  }
   // Safari, Firefox and Chrome share memory with a worker once the page is
   // isolated; WebKitGTK keeps SharedArrayBuffer off unless its
   // JSC_useSharedArrayBuffer=1 is set.

@@ -13,6 +13,7 @@
     otherEdition: "На български",
     otherLang: "bg",
     lessonTitle: "Console lessons",
+    appDescription: "Small console programs in C++ to read, run and change, in the browser and offline.",
     start: "Start",
     restart: "Restart",
     stop: "Stop",
@@ -103,9 +104,17 @@
         "its http:// address.",
       notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
         "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      notSecure: "This page cannot run the program over http:// from another computer: open it with an " +
+        "https:// address, or from this computer's own server (http://localhost).",
+      settingUp: "The page is getting ready to run the program and loads once more by itself. If it does not, " +
+        "load it again; if it still cannot, its server must send Cross-Origin-Opener-Policy: same-origin and " +
+        "Cross-Origin-Embedder-Policy: require-corp.",
       noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
         "(SharedArrayBuffer is off).",
     },
+    // Run, offline, before the compiler was ever fetched in this browser.
+    compilerOffline: "The compiler is not kept in this browser yet and cannot be fetched offline: Run once " +
+      "while online, and it is kept for later, offline too.",
   };
 
   const bg = {
@@ -114,6 +123,7 @@
     otherEdition: "In English",
     otherLang: "en",
     lessonTitle: "Конзолни уроци",
+    appDescription: "Малки конзолни програми на C++ за четене, пускане и промяна, в браузъра и без интернет.",
     start: "Старт",
     restart: "Отначало",
     stop: "Стоп",
@@ -196,7 +206,14 @@
         "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
       noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
         "програмата (SharedArrayBuffer е изключен).",
+      notSecure: "Страницата не може да изпълни програмата през http:// от друг компютър: отворете я с адрес " +
+        "https:// или от сървъра на този компютър (http://localhost).",
+      settingUp: "Страницата се подготвя да изпълни програмата и ще се зареди отново сама. Ако не стане, " +
+        "заредете я пак; ако и тогава не може, сървърът ѝ трябва да изпраща Cross-Origin-Opener-Policy: " +
+        "same-origin и Cross-Origin-Embedder-Policy: require-corp.",
     },
+    compilerOffline: "Компилаторът още не е запазен в този браузър и не може да се изтегли без интернет: " +
+      "натиснете „Изпълни“ веднъж с интернет и той ще се запази, за после и без интернет.",
   };
 
   const tables = { en, bg };
