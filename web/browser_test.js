@@ -4,7 +4,7 @@
 // must reach its first prompt or its end, and a few are played through:
 // typed answers, text, colours, the title, key waits, Ctrl+Z, Ctrl+C and
 // Stop, tones and sound reaching Web Audio; the layout at 1280 and 390 px
-// wide (in WebKit only the layout at 1280 px). Ends with one line,
+// wide (in WebKit only the layout at 1280 px); then web/site_checks.js. Ends with one line,
 // "browser (ENGINE): N passed, M failed". With --shots the screenshots of
 // web/make_screenshots.sh are written into DIR.
 "use strict";
@@ -366,6 +366,9 @@ async function stopping(browser, url) {
   } finally {
     await close();
   }
+  // The site on other hosts, installed, opened as files and offline
+  // (web/site_checks.js), each with a server of its own.
+  await require("./site_checks").run(site, engine, check);
   console.log(`${closing}: ${passed} passed, ${failures.length} failed`);
   process.exit(failures.length > 0 ? 1 : 0);
 })().catch((e) => {
