@@ -85,11 +85,14 @@ copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/x
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
 copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
-// The runtime of every program in the pages: its page side and its worker.
-for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
+// The runtime of every program in the pages: its page side (page.mjs,
+// through the classic script's globals.mjs, which finds the worker beside
+// its own script) and its worker.
+for (const [entry, out] of [["globals.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
   require("esbuild").buildSync({
     entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
     bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+    define: { "import.meta.url": "document.currentScript.src" },
   });
 copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));

@@ -82,7 +82,7 @@ function instrument() {
     constructor(...args) {
       super(...args);
       this.addEventListener("message", (event) => {
-        if (event.data && event.data.type === "write") window.__workerWrites++;
+        if (event.data && event.data.type === "call" && event.data.name === "conWrite") window.__workerWrites++;
       });
     }
   };

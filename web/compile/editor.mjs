@@ -258,25 +258,18 @@ async function main() {
 
   // The built program, started in the lesson's terminal by the runtime;
   // its Stop (and Ctrl+C, and a new start) ends it.
-  let running = false;
+  let running = null; // the handle of the built program's run, until it ends
   const launch = (wasm) => {
     const start = window.LessonRuntime.launcher(wasm);
     return (con) => {
-      const exit = con.onExit;
-      con.onExit = (...how) => {
-        running = false;
-        exit(...how);
-      };
-      running = true;
-      start(con);
-      const stop = con.stop;
-      con.stop = () => {
-        running = false;
-        if (stop) stop();
-      };
+      const run = (running = start(con));
+      run.ended.then(() => {
+        if (running === run) running = null;
+      });
+      return run;
     };
   };
-  editor.running = () => running;
+  editor.running = () => running !== null;
 
   async function run() {
     runButton.disabled = true;

@@ -645,7 +645,6 @@
     !(e.type === "keydown" && e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection()));
 
   const audio = sound();
-  let run = 0; // bumped by each start and each stop: an older run's calls do nothing
   let state = "not started";
 
   // The state by its English name (window.lesson.state), shown in the
@@ -657,12 +656,13 @@
     lesson.state = text;
   }
 
-  let program = null; // the console start() gave the program: its launcher sets program.stop
+  // The running program's handle ({stop(), ended}, web/runtime/run.mjs):
+  // once stopped, nothing of that run reaches this page again.
+  let program = null;
   const con = create(term, {
     state: setStatus,
     interrupted: () => {
-      ++run;
-      if (program && program.stop) program.stop();
+      if (program) program.stop();
       setStatus("ended by Ctrl+C");
       showTitle("");
       buttons(false);
@@ -689,12 +689,7 @@
   // console (the page's editor, web/compile/editor.mjs).
   function start(launch) {
     audio.resume(); // the click is the gesture that lets the page make sound
-    if (program && program.stop) program.stop();
-    const mine = ++run;
-    const never = new Promise(() => {});
-    // A call of an older run does nothing and never returns to it.
-    const live = (f) => (...args) =>
-      mine !== run ? never : Promise.resolve(f(...args)).then((v) => (mine === run ? v : never));
+    if (program) program.stop();
     con.reset();
     term.reset();
     windowColours.foreground = windowColours.background = null;
@@ -705,23 +700,19 @@
     term.focus();
     let lineStart = true; // the last byte written ended a line
     const write = (bytes) => {
-      if (mine !== run) return;
       con.write(bytes);
       if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
     };
-    program = {
+    const pageConsole = {
       conWrite: write,
-      conRead: live(con.read),
-      conKey: live(con.key),
-      conTone: live(audio.tone),
-      conSound: (name) => {
-        if (mine === run) audio.play(name);
-      },
+      conRead: con.read,
+      conKey: con.key,
+      conTone: audio.tone,
+      conSound: (name) => audio.play(name),
       // Blocks that new gave and the program never deleted are told after
       // its last line, as the page's own words, as a leak checker would
       // tell them; lesson.leaks keeps the figures.
       onExit: (code, leaks) => {
-        if (mine !== run) return;
         ended();
         if (leaks && leaks.blocks > 0) {
           if (!lineStart) term.write("\r\n");
@@ -735,7 +726,6 @@
       // state line say so in the learner's words, with what a terminal
       // would have said; lesson.fault keeps what the runtime saw.
       onFault: (fault) => {
-        if (mine !== run) return;
         ended();
         const shell = SHELL_WORDS[fault.signal] || SHELL_WORDS[4];
         const at = fault.line ? words.faultAt(fault.file.replace(/^.*\//, ""), fault.line) : "";
@@ -753,14 +743,13 @@
     // The end of the run: the terminal's own colours back, as the terminal
     // backend gives them back at the end.
     function ended() {
-      ++run;
       term.write("\x1b[0m\x1b]110;\x07\x1b]111;\x07");
       con.close();
       showTitle("");
       buttons(false);
     }
     lesson.fault = lesson.leaks = null;
-    (typeof launch === "function" ? launch : startProgram)(program);
+    program = (typeof launch === "function" ? launch : startProgram)(pageConsole);
   }
 
   const lesson = {
