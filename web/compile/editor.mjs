@@ -252,7 +252,7 @@ async function main() {
         }
       };
       const files = lesson.files.map((f) => ({ name: f.name, text: texts()[f.name] }));
-      compiler.postMessage({ type: "build", id, program: lesson.program, files });
+      compiler.postMessage({ type: "build", id, program: lesson.program, files, lang: document.documentElement.lang });
     });
   }
 
