@@ -12,8 +12,9 @@
 // - a plain static host's first visit: the page says it is getting ready,
 //   never that the server lacks headers, before its one reload;
 // - opened as files: the index's lesson links open the lesson pages;
-// - offline before the compiler was ever fetched: Run says so in the
-//   page's words.
+// - offline: the index (the manifest's start_url) opens; and before the
+//   compiler was ever fetched, Run says so in the page's words (a
+//   Bulgarian page's, in Bulgarian).
 // Ends with one line, "site (ENGINE): N passed, M failed".
 "use strict";
 const fs = require("fs");
@@ -173,13 +174,18 @@ async function offlineCompiler(site, engine, check) {
     page = await browser.newPage({ shared: true });
     if (engine === "chromium") await page.setOfflineMode(true);
     await page.setViewport({ width: 1280, height: 900 });
-    await page.goto(url + "cmpsort/");
+    // What the home screen opens: the manifest's start_url, the index.
+    await page.goto(url + "index.html");
+    check(await page.evaluate(() => document.querySelectorAll("ul.programs a").length > 0 &&
+      !!document.querySelector('link[rel="manifest"]')), "offline the index opens from its manifest's start_url");
+    await page.goto(url + "cmpsort/index.bg.html");
     await page.waitForFunction(() => window.editor && window.editor.view && document.getElementById("run"),
       { timeout: 60000, polling: 50 });
     await page.evaluate(() => document.getElementById("run").click());
     await page.waitForFunction(() => /^not built/.test(window.editor.state), { timeout: 60000, polling: 50 });
     const said = await page.$eval("#compile-messages", (m) => m.textContent.trim());
-    check(said === en.compilerOffline, "offline, Run before the compiler was ever kept says so: " + JSON.stringify(said));
+    check(said === strings.get("bg").compilerOffline,
+      "offline, Run before the compiler was ever kept says so, in the page's language: " + JSON.stringify(said));
     await page.close();
   } finally {
     await close();
