@@ -94,6 +94,34 @@ async function againIfLost(engine, what, f, untouched = () => true) {
   }
 }
 
+// The tests' instruments (web/testing/instruments.mjs: window.lesson and
+// window.editor, which the tests read) added to every document `page`
+// opens, once its own scripts have run: a module script of the
+// instruments' text, which imports the page's modules by their URLs. In
+// Chromium and Firefox the browser adds it to each new document; over
+// WebDriver (WebKit), which has no such script, each evaluate (and so each
+// poll of waitForFunction) first adds it where the document lacks it and
+// waits for it.
+function instrument(page) {
+  const text = fs.readFileSync(path.join(__dirname, "testing", "instruments.mjs"), "utf8");
+  const install = (text) => window.__instruments || (window.__instruments = new Promise((resolve) => {
+    const add = () => {
+      if (!document.querySelector('script[type="module"][src$="assets/lesson.js"]')) return resolve();
+      window.__instrumented = resolve;
+      const script = document.createElement("script");
+      script.type = "module";
+      script.textContent = text;
+      document.head.append(script);
+    };
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", add);
+    else add();
+  }));
+  if (!(page instanceof WebDriverPage)) return page.evaluateOnNewDocument(install, text);
+  const evaluate = page.evaluate.bind(page);
+  page.evaluate = (f, ...args) =>
+    evaluate(`async (...a) => { await (${install})(${JSON.stringify(text)}); return (${f})(...a); }`, ...args);
+}
+
 async function launchPuppeteer(engine) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lessons-${engine}-`));
   let browser;
@@ -144,6 +172,7 @@ async function launchPuppeteer(engine) {
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
+      await instrument(page);
       // A page whose site's new service worker took it over as it closed
       // was seen to stay open, its close never settled: the test goes on
       // after 20 s, and the page ends with the browser.
@@ -372,6 +401,7 @@ async function launchWebKit() {
       const kept = shared && left.pop();
       const page = kept ? Object.assign(new WebDriverPage(kept.driver, kept.session), { end: kept.end })
         : await webkitSession(binary);
+      instrument(page);
       pages.add(page);
       page.close = async () => {
         pages.delete(page);
@@ -416,7 +446,7 @@ async function launch(site, engine = "chromium", serveOptions = []) {
 const siteReady = () => !("serviceWorker" in navigator) || !window.isSecureContext ||
   (!!navigator.serviceWorker.controller && window.crossOriginIsolated);
 // In a lesson page: that, and its scripts have run, so Start works.
-const lessonReady = () => window.lesson && typeof startProgram === "function" &&
+const lessonReady = () => window.lesson &&
   (!("serviceWorker" in navigator) || !window.isSecureContext ||
     (!!navigator.serviceWorker.controller && window.crossOriginIsolated));
 
@@ -548,10 +578,13 @@ async function longestFirst(items, count, run, { file, key, waits = () => false 
   return results;
 }
 
-// Why the program `name`, which a test needs, may be missing from the site:
-// the site was built with some lessons only, on purpose (ONLY_APPS, as
-// web/programs.js reads it); "" where its absence is a fault.
-const leftOut = (name) => (process.env.ONLY_APPS ? `${name} is not among the lessons of ONLY_APPS=${process.env.ONLY_APPS}` : "");
+// Why the program `name`, which a test needs, may be missing from the site
+// folder `site`: the site was built with some lessons only, on purpose (its
+// build's ONLY_APPS, web/programs.js); "" where its absence is a fault.
+function leftOut(name, site) {
+  const only = require("./programs").siteLessons(site).only_apps;
+  return only.length > 0 ? `${name} is not among the lessons of ONLY_APPS=${only.join(";")}` : "";
+}
 
 module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, longestFirst, typeKeys, screenOf, screenText, waitText,
   leftOut, againIfLost };

@@ -97,31 +97,33 @@ function copy(from, to) {
 
 fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(path.join(site, "assets"), { recursive: true });
-copy(path.join(modules, "@xterm/xterm/lib/xterm.js"), path.join(site, "assets/xterm.js"));
 copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/xterm.css"));
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
-copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
-// The runtime of every program in the pages: its page side (page.mjs,
-// through the classic script's globals.mjs, which finds the worker beside
-// its own script) and its worker.
-for (const [entry, out] of [["globals.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
-  require("esbuild").buildSync({
-    entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
-    bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
-    define: { "import.meta.url": "document.currentScript.src" },
-  });
-copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
+// The worker of every program in the pages; the runtime's page side
+// (page.mjs) is a module of the page's own (make_editor.mjs bundles them).
+require("esbuild").buildSync({
+  entryPoints: [path.join(__dirname, "runtime", "worker.mjs")], outfile: path.join(site, "assets", "run_worker.js"),
+  bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+});
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 writeIcons(site, strings);
 
 // The programs by what they teach, in the order of the index, as their
-// declarations say (web/programs.js).
-const { groups, programs } = lessons();
+// declarations say: the manifest of the build that BIN is in
+// (web/programs.js).
+const { groups, programs } = lessons(path.dirname(bin));
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
   copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+
+// The groups' names in a sentence: "a, b and c", each begun in small
+// letters (a name begun with two capitals, a short form, kept).
+function topics(names, and) {
+  const small = names.map((n) => (/^\p{Lu}\p{Ll}/u.test(n) ? n[0].toLowerCase() + n.slice(1) : n));
+  return small.length > 1 ? small.slice(0, -1).join(", ") + ` ${and} ` + small.at(-1) : small.join("");
+}
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
@@ -144,8 +146,8 @@ function index(lang, descriptions, file, other) {
 <main>
 <h1>${t.lessonTitle}</h1>
 <p class="intro">${en
-        ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
-        : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+        ? `Small console programs on ${escape(topics(groups.map((g) => g.en), "and"))}. Each page has a lesson, its sources and the program itself, running in the page as at a terminal.`
+        : `Малки конзолни програми: ${escape(topics(groups.map((g) => g.bg), "и"))}. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал.`}</p>
 ${sections}
 </main>`,
       lang,
@@ -206,11 +208,7 @@ ${sources}
 </section>
 </div>
 </main>
-<script src="../assets/strings.js"></script>
-<script src="../assets/xterm.js"></script>
-<script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
-<script src="../assets/lesson.js"></script>
-<script src="../assets/editor.js" async></script>`,
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
     lang,
     "../"
   );
@@ -266,10 +264,12 @@ for (const p of programs) {
   fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
 }
 
-// The editor, its workers and the compiler (web/compile/).
+// The page's modules (web/site/lesson.mjs and what it imports: the
+// editor a chunk of its own), the editor's workers and the compiler
+// (web/compile/).
 // The layer for the page's compiler is built with the programs, beside BIN.
 execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
-  path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
+  path.join(path.dirname(bin), "wasi-console"), path.dirname(bin)], { stdio: "inherit" });
 
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {

@@ -19,12 +19,12 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { launch, lessonReady, screenOf, siteReady } = require("./browser");
-const { lessons } = require("./programs");
+const { siteLessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
-const { byName } = lessons();
+const { byName } = siteLessons(site);
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const failures = [];
 let passed = 0;
@@ -98,8 +98,9 @@ function greyRows(png) {
 // page drew.
 async function inkHeight(page, row, column, scale) {
   const cell = await page.evaluate((r, c) => {
-    const d = window.lesson.term._core._renderService.dimensions.css.cell;
+    const term = window.lesson.term;
     const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    const d = { width: screen.width / term.cols, height: screen.height / term.rows };
     return { x: screen.left + c * d.width, y: screen.top + r * d.height, width: d.width, height: d.height };
   }, row, column);
   const png = await page.screenshot({ clip: cell, captureBeyondViewport: true });
@@ -113,7 +114,9 @@ const measures = (page) =>
   page.evaluate(() => {
     const box = document.querySelector(".screen");
     const term = window.lesson.term;
-    const cell = term._core._renderService.dimensions.css.cell;
+    // A cell: the terminal's screen element over its columns and rows.
+    const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    const cell = { width: screen.width / term.cols, height: screen.height / term.rows };
     return {
       font: term.options.fontSize, cell: [cell.width, cell.height], pageWidth: document.scrollingElement.scrollWidth,
       inner: window.innerWidth, boxWidth: box.clientWidth, boxScroll: box.scrollWidth, scrollLeft: box.scrollLeft,

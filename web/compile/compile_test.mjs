@@ -23,7 +23,7 @@ import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
 import { loadCompiler } from "./cxx_runtime.mjs";
 import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
-const { lessons } = programsModule;
+const { siteLessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || path.join(top, "build-web/site"));
@@ -37,59 +37,42 @@ function check(ok, what) {
 }
 
 // Counts every read and key wait and records every tone ([hz, ms]) and
-// sound (its file's name), for the prebuilt program (startProgram) and for
-// the compiled one (lesson.start's launcher) alike: the same console
-// functions, seen from outside, counted afresh for each program started.
+// sound (its file's name), for the prebuilt program (Start) and for the
+// compiled one (Run) alike, as the program's worker asks the page for
+// them, counted afresh for each program started (each start its worker
+// is sent); keeps the bytes of the program the editor built, as the
+// compiler's worker gives them (window.__built). Every piece of output that
+// any worker of the page posts is counted too, whether or not the page
+// still reads it: a program's worker that has ended posts no more.
 function instrument() {
   window.__waits = 0;
   window.__sounds = [];
   window.__runs = 0;
-  const wrap = (con) => {
-    window.__runs++;
-    window.__waits = 0;
-    window.__sounds = [];
-    for (const name of ["conRead", "conKey"]) {
-      const f = con[name];
-      con[name] = (...args) => {
-        window.__waits++;
-        return f(...args);
-      };
-    }
-    const tone = con.conTone;
-    con.conTone = (hz, ms) => {
-      window.__sounds.push([hz, ms]);
-      return tone(hz, ms);
-    };
-    const sound = con.conSound;
-    con.conSound = (name) => {
-      window.__sounds.push(name);
-      return sound(name);
-    };
-    return con;
-  };
-  let prebuilt;
-  Object.defineProperty(window, "startProgram", {
-    configurable: true,
-    get: () => prebuilt && ((con) => prebuilt(wrap(con))),
-    set: (f) => (prebuilt = f),
-  });
-  // Every piece of output that any worker of the page posts, counted
-  // whether or not the page still reads it: a program's worker that has
-  // ended posts no more.
   window.__workerWrites = 0;
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     constructor(...args) {
       super(...args);
       this.addEventListener("message", (event) => {
-        if (event.data && event.data.type === "call" && event.data.name === "conWrite") window.__workerWrites++;
+        const m = event.data;
+        if (!m) return;
+        if (m.type === "built") window.__built = m.wasm;
+        else if (m.type !== "call") return;
+        else if (m.name === "conWrite") window.__workerWrites++;
+        else if (m.name === "conRead" || m.name === "conKey") window.__waits++;
+        else if (m.name === "conTone") window.__sounds.push(m.args);
+        else if (m.name === "conSound") window.__sounds.push(m.args[0]);
       });
     }
+    postMessage(m, ...rest) {
+      if (m && m.type === "start") {
+        window.__runs++;
+        window.__waits = 0;
+        window.__sounds = [];
+      }
+      return super.postMessage(m, ...rest);
+    }
   };
-  document.addEventListener("DOMContentLoaded", () => {
-    const start = window.lesson.start;
-    window.lesson.start = (launch) => start(launch && ((con) => launch(wrap(con))));
-  });
 }
 
 const open = (browser, url, name) => openLesson(browser, url, name, instrument);
@@ -161,7 +144,7 @@ function inputOf(program) {
   return best;
 }
 
-const programs = () => lessons().programs;
+const programs = () => siteLessons(site).programs;
 
 // What differs between the two builds by nature, left out of the
 // comparison: where memory lies (addresses printed in hex or in decimal),
@@ -173,17 +156,6 @@ const cardsSorted = (s) => {
 };
 const normalisers = { addresses: unaddressed, cards: cardsSorted };
 const normaliser = (program) => (s) => program.varies.reduce((t, kind) => normalisers[kind](t), s);
-
-// Keeps in the page the bytes of the program its editor built, as they go
-// to the runtime (window.__built).
-const keepBuilt = (page) => page.evaluate(() => {
-  const runtime = window.LessonRuntime;
-  const launcher = runtime.launcher;
-  runtime.launcher = (source) => {
-    if (typeof source !== "string") window.__built = source;
-    return launcher(source);
-  };
-});
 
 // The program built in the page against the prebuilt one the page's Start
 // runs, as the page fetches it: their sizes and the first byte that
@@ -205,7 +177,6 @@ const againstPrebuilt = (page) => page.evaluate(async () => {
 async function sameAsPrebuilt(browser, url, program, played) {
   const page = await open(browser, url, program.name);
   try {
-    await keepBuilt(page);
     const built = await run(page);
     if (!/^built/.test(built.state)) {
       check(false, `${program.name}: compiles unchanged in its page (${built.state}) ${await messages(page)}`);

@@ -12,15 +12,17 @@ import { cpp } from "@codemirror/lang-cpp";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import strings from "../site/strings.js";
+import { start, words } from "../site/lesson.mjs";
+import { launcher, problem, folder } from "../runtime/page.mjs";
 
 const place = document.getElementById("editor");
 const program = place && place.dataset.program;
-const assets = new URL(".", document.currentScript.src);
-// The page's words in its language (web/site/strings.js).
-const words = window.lessonStrings.get(document.documentElement.lang);
+// The compiler's worker beside this module, in the site's assets.
+const assets = new URL(".", import.meta.url);
 
 // What keeps this browser or this page from running a program, if anything.
-const cannotRun = window.LessonRuntime.problem();
+const cannotRun = problem();
 
 function element(tag, attributes = {}, text = "") {
   const e = document.createElement(tag);
@@ -69,9 +71,8 @@ async function main() {
     "aria-label": words.messages });
   place.append(bar, tabs, code, messages);
 
-  const editor = { state: "", files: () => texts(), open, view: null };
-  window.editor = editor;
-  // The editor's state by its English words (window.editor.state), shown
+  Object.assign(editor, { files: () => texts(), open });
+  // The editor's state by its English words (editor.state), shown
   // in the page's language.
   const say = (text, shown = text) => {
     state.textContent = shown;
@@ -146,7 +147,6 @@ async function main() {
 
   // The files the program wrote (web/runtime/page_folder.mjs), read-only:
   // text as UTF-8, or else as the lessons' Windows-1251.
-  const folder = window.LessonRuntime.folder;
   const written = new Map(); // name -> bytes
   const shownText = (bytes) => {
     try {
@@ -263,9 +263,9 @@ async function main() {
   // its Stop (and Ctrl+C, and a new start) ends it.
   let running = null; // the handle of the built program's run, until it ends
   const launch = (wasm) => {
-    const start = window.LessonRuntime.launcher(wasm);
+    const begin = launcher(wasm);
     return (con) => {
-      const run = (running = start(con));
+      const run = (running = begin(con));
       run.ended.then(() => {
         if (running === run) running = null;
       });
@@ -292,12 +292,12 @@ async function main() {
     editor.times = result.times;
     const seconds = ((performance.now() - started) / 1000).toFixed(1);
     say(`built in ${seconds} s`, words.built(seconds));
-    window.lesson.start(launch(result.wasm));
+    start(launch(result.wasm));
   }
 
   if (cannotRun) {
     runButton.disabled = true;
-    say(window.lessonStrings.get("en").cannotRun[cannotRun], words.cannotRun[cannotRun]);
+    say(strings.get("en").cannotRun[cannotRun], words.cannotRun[cannotRun]);
   }
   runButton.addEventListener("click", () => run());
   resetButton.addEventListener("click", () => {
@@ -311,4 +311,10 @@ async function main() {
   });
 }
 
-if (place) main();
+// The editor as the page sees it: its state (by its English words), its
+// files' texts, open(file, line), the view of the open file, the bytes
+// loaded of the compiler, a build's times and whether its program runs;
+// `ready` once the editor is on the page.
+export const editor = { state: "", files: () => ({}), open: () => {}, view: null, loaded: null, times: null,
+  running: () => false, ready: null };
+editor.ready = place ? main().then(() => editor) : Promise.resolve(editor);

@@ -1,10 +1,10 @@
 // The lesson pages' words, one table per language: the page templates
-// (web/make_site.js) take them under Node, and the page's scripts take the
-// table of the page's language (document.documentElement.lang) as
-// window.lessonStrings.get(lang). A word missing from a language's table
+// (web/make_site.js) take them under Node, and the page's modules import
+// them (web/site/lesson.mjs) and take the table of the page's language
+// (document.documentElement.lang) as get(lang). A word missing from a language's table
 // comes from the English one. An entry is text, HTML where its name ends
 // in Html, or a function of what it names.
-(function (root) {
+(function () {
   "use strict";
 
   const en = {
@@ -18,7 +18,7 @@
     restart: "Restart",
     stop: "Stop",
     stateLabel: "State:",
-    // What the page shows for each of its states (window.lesson.state).
+    // What the page shows for each of its states (web/site/lesson.mjs).
     states: {
       "not started": "not started",
       running: "running",
@@ -255,6 +255,5 @@
     });
   }
   const strings = { tables, languages: Object.keys(tables), get };
-  if (typeof module === "object" && module.exports) module.exports = strings;
-  else root.lessonStrings = strings;
-})(this);
+  module.exports = strings;
+})();
