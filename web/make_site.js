@@ -196,6 +196,7 @@ function lessonPage(p, lang, lesson, files, sources) {
 <div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
 <div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
 </div>
+<p id="report" class="report" hidden></p>
 <div id="output" class="hidden-text" role="log" aria-live="polite" aria-label="${escape(t.output)}"></div>
 <section class="teaches">${lesson.teaches}</section>
 <h2>${t.sample}</h2>

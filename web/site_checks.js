@@ -126,7 +126,9 @@ async function firstVisit(site, engine, check) {
   const { browser, url, close } = await launch(site, engine, ["--plain"]);
   try {
     const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => document.addEventListener("DOMContentLoaded", () => {
+    // Once the page's scripts and the tests' instruments (web/browser.js) have run.
+    await page.evaluateOnNewDocument(() => document.addEventListener("DOMContentLoaded", async () => {
+      await window.__instruments;
       const said = JSON.parse(sessionStorage.getItem("said") || "[]");
       said.push((window.lesson && window.lesson.cannotRun) || null);
       sessionStorage.setItem("said", JSON.stringify(said));
@@ -151,7 +153,7 @@ async function asFiles(site, engine, check) {
     await page.goto("file://" + path.join(site, "index.html"));
     const href = await page.$eval("ul.programs a", (a) => a.href);
     await page.evaluate(() => document.querySelector("ul.programs a").click());
-    await page.waitForFunction(() => document.getElementById("terminal") && window.lesson && window.lesson.state,
+    await page.waitForFunction(() => document.getElementById("terminal"),
       { timeout: 60000, polling: 50 });
     const at = await page.evaluate(() => location.href);
     check(/\/index\.html$/.test(href) && at === href && fs.statSync(new URL(href)).isFile(),

@@ -62,7 +62,10 @@
       "A terminal says nothing of it",
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
-      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it); <kbd>Esc</kbd> then <kbd>Tab</kbd> " +
+      "(or <kbd>Shift</kbd>+<kbd>Tab</kbd>) leaves the terminal.",
+    // In the terminal before the first Start.
+    pressStart: "Press Start to run the program.",
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
       "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
       "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
@@ -173,7 +176,9 @@
       "програма за проверка на паметта. Терминалът не казва нищо за това",
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
-      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира); <kbd>Esc</kbd> и " +
+      "после <kbd>Tab</kbd> (или <kbd>Shift</kbd>+<kbd>Tab</kbd>) излиза от терминала.",
+    pressStart: "Натиснете „Старт“, за да пуснете програмата.",
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
       "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
