@@ -193,7 +193,7 @@ function lessonPage(p, lang, lesson, files, sources) {
 <p class="keys touch">${t.keyBarHelpHtml}</p>
 <div class="console">
 <div id="title"></div>
-<div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
+<div class="screen" data-as-file="${escape(t.cannotRun.openedAsFile)}"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
 <div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
 </div>
 <p id="report" class="report" hidden></p>
