@@ -142,6 +142,15 @@ function siteLinks(html, p, files) {
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
+// A page opened as a file loads no module script (a browser fetches
+// modules only with the rules of a site), so a classic script of its own
+// says there why the program cannot run, and turns Start and Restart off.
+const asFile = (t) => `<script>if (location.protocol === "file:") {
+  document.getElementById("terminal").textContent = ${JSON.stringify(t.cannotRun.openedAsFile)};
+  document.getElementById("status").textContent = ${JSON.stringify(t.states["cannot run"])};
+  for (const id of ["start", "restart", "stop"]) document.getElementById(id).disabled = true;
+}</script>`;
+
 // A lesson page in one language: its lesson text, the run bar and its
 // help line, the terminal and its key bar, the sample session, the sources.
 function lessonPage(p, lang, lesson, files, sources) {
@@ -182,7 +191,8 @@ ${sources}
 </section>
 </div>
 </main>
-<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>
+${asFile(t)}`,
     lang
   );
 }

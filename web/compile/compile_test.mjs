@@ -624,10 +624,15 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
+  // Opened as a file the page's modules do not load (a browser loads
+  // modules only with a site's rules): the page's own words say why in the
+  // terminal's place.
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  await file.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 20000, polling: 50 });
-  await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+  const shown = await file.evaluate(() => [document.getElementById("terminal").textContent,
+    document.getElementById("status").textContent, document.getElementById("start").disabled]);
+  check(/^Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
+    "a page opened as a file: the page says so in the terminal's place and Start is off " + JSON.stringify(shown));
   await file.close();
 }
 
