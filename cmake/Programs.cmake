@@ -8,7 +8,8 @@
 # each program NAME:
 #   its sources
 #   NAME.md                         its page (docs/README.md says what it holds)
-#   NAME.bg.md                      its lines for the teacher, in Bulgarian
+#   NAME.bg.md                      its page in Bulgarian, without the sample (the
+#                                   same headings and links as NAME.md)
 #   NAME.png                        its screenshot (docs/make_screenshots.sh)
 #   transcripts/NAME/CASE.in, .out  its whole runs, input and output
 #   transcripts/NAME/answers.txt    its good answers, one a line, for the

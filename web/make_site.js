@@ -33,22 +33,39 @@ function sourcesOf(program) {
   return files.map((file) => ({ file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
 }
 
-// The lesson page's parts from NAME.md of its folder: its title, what it
-// teaches and the sample session.
-function lessonOf(program) {
-  const text = fs.readFileSync(path.join(program.dir, program.name + ".md"), "utf8");
+// The lesson page's parts from a lesson text of its folder (NAME.md, or
+// NAME.bg.md in Bulgarian, which has no sample of its own): its title,
+// what it teaches and the sample session.
+function lessonOf(program, file = program.name + ".md") {
+  const text = fs.readFileSync(path.join(program.dir, file), "utf8");
   const sample = text.match(/<!-- sample begin[^>]*-->\s*```text\n([\s\S]*?)```\s*<!-- sample end -->/);
   let body = text.replace(/<!-- sample begin[\s\S]*?<!-- sample end -->/, "");
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
   const heading = body.match(/^# (.*)$/m);
   body = body.replace(/^# .*$/m, "");
-  body = body.replace(/^Start it with `\.\/run[^\n]*$/m, "");  // a terminal's way to start it
+  body = body.replace(/^[^`\n]*`\.\/run[^\n]*$/m, "");  // a terminal's way to start it
   return {
-    title: heading ? heading[1] : name,
+    title: heading ? heading[1] : program.name,
     teaches: marked.parse(body),
     sample: sample ? sample[1] : "",
+    outline: outline(body),
   };
 }
+
+// What a lesson's two texts must share: its headings, counted, and its
+// links (to its sources, its picture and other lessons), in order.
+function outline(markdown) {
+  return {
+    headings: (markdown.match(/^#{1,6} /gm) || []).length,
+    links: [...markdown.matchAll(/\]\(([^)\s]+)\)/g)].map((m) => m[1].replace(/\.bg\.md$/, ".md")),
+  };
+}
+
+// The sample session with the line above each of its screens (written by
+// docs/sample_session.cpp, in English) in the words of `t`.
+const screenLine = /^──── screen (\d+)(?: to (\d+))?, (at the end|the same text each time, each cleared away|cleared away) ────$/gm;
+const sampleIn = (t, sample) =>
+  sample.replace(screenLine, (m, first, last, how) => `──── ${t.screen(+first, last ? +last : 0, how === "at the end")} ────`);
 
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
@@ -138,6 +155,7 @@ function siteLinks(html, p, files) {
   return html
     .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
+    .replace(/href="([a-z0-9_]+)\.bg\.md"/g, 'href="../$1/index.bg.html"')
     .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
@@ -197,6 +215,23 @@ ${asFile(t)}`,
   );
 }
 
+// Each lesson's Bulgarian text (NAME.bg.md) says what its English one
+// says: the same headings and the same links, so that a lesson changed in
+// one language and not in the other is noticed here.
+const untranslated = programs.flatMap((p) => {
+  const file = path.join(p.dir, p.name + ".bg.md");
+  if (!fs.existsSync(file)) return [`${p.name}: it has no Bulgarian lesson ${p.name}.bg.md`];
+  const en = lessonOf(p).outline, bg = lessonOf(p, p.name + ".bg.md").outline;
+  const problems = [];
+  if (en.headings !== bg.headings)
+    problems.push(`${p.name}: headings: ${bg.headings} in ${p.name}.bg.md, ${en.headings} in ${p.name}.md`);
+  if (en.links.join(" ") !== bg.links.join(" "))
+    problems.push(`${p.name}: ${p.name}.bg.md links to ${bg.links.join(" ") || "nothing"}, ${p.name}.md to ${en.links.join(" ")}`);
+  return problems;
+});
+if (untranslated.length)
+  throw new Error("The Bulgarian lessons do not follow the English ones:\n  " + untranslated.join("\n  "));
+
 for (const p of programs) {
   const dir = path.join(site, p.name);
   copy(path.join(bin, p.name + ".wasm"), path.join(dir, p.name + ".wasm"));
@@ -220,18 +255,12 @@ for (const p of programs) {
     .join("\n");
   const english = { title: p.name + ": " + p.title, heading: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
   fs.writeFileSync(path.join(dir, "index.html"), lessonPage(p, "en", english, files, sources));
-  // The Bulgarian page: what the program shows, in Bulgarian, its picture
-  // and its Bulgarian notes (NAME.bg.md of its folder).
-  const what = p.description_bg || p.description;
-  const notes = path.join(p.dir, p.name + ".bg.md");
-  const bulgarianTitle = p.name + ": " + what.split(":")[0];
+  // The Bulgarian page: the Bulgarian lesson (NAME.bg.md of its folder),
+  // the program's own sample session under Bulgarian screen lines.
+  const bg = lessonOf(p, p.name + ".bg.md");
   const bulgarian = {
-    title: bulgarianTitle,
-    heading: bulgarianTitle,
-    teaches: siteLinks(marked.parse(what.charAt(0).toUpperCase() + what.slice(1) + ".\n\n" +
-      `![${p.name}](${p.name}.png)\n\n## За преподавателя\n\n` +
-      (fs.existsSync(notes) ? fs.readFileSync(notes, "utf8") : "")), p, names),
-    sample: lesson.sample,
+    title: bg.title, heading: bg.title, teaches: siteLinks(bg.teaches, p, names),
+    sample: sampleIn(strings.get("bg"), lesson.sample),
   };
   fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
 }

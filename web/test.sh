@@ -56,6 +56,11 @@ checks=(
   "faults (chromium)|node web/faults_test.mjs build-web/site build"
   "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
+  # The Bulgarian pages say everything of their own in Bulgarian, also
+  # during a Run, a fault and a leak.
+  "bulgarian (chromium)|node web/bulgarian_test.mjs build-web/site"
+  "bulgarian (firefox)|node web/bulgarian_test.mjs build-web/site --browser firefox"
+  "bulgarian (webkit)|node web/bulgarian_test.mjs build-web/site --browser webkit"
 )
 
 # The native build in build/: its transcript runner runs the twins'

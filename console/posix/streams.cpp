@@ -22,7 +22,7 @@
 
 #include "core/backend.h"
 #include "text/transcode.h"
-#include "text/streams.h"
+#include "core/streams.h"
 #include "posix/tty_modes.h"
 
 namespace con {

@@ -9,9 +9,13 @@
 // From the page: {type: "build", id, program, files: [{name, text}]}, the
 // program named as its prebuilt one.
 // To the page: {type: "progress", done, total} in bytes over the wire
-// while the compiler loads, {type: "stage", text}, and at the end {type: "built", id, wasm}
-// or {type: "failed", id, messages} (the compiler's and linker's own
-// words).
+// while the compiler loads, {type: "stage", stage, file, text} (stage
+// "compiling" a file or "linking"; text in English), and at the end
+// {type: "built", id, wasm} or {type: "failed", id, messages} (the
+// compiler's and linker's own words; with `unencodable: {file, line,
+// letter}` for a letter the lessons' Windows-1251 has no byte for, and
+// `cannotRun` with the error where the compiler itself failed, which the
+// page says in its own language).
 import { compiledCopy } from "./cp1251.mjs";
 import {
   lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, prefix, prefixOptions,
@@ -170,7 +174,8 @@ async function build({ program, files }) {
   for (const { name, text } of files) {
     const made = compiledCopy(name, text);
     if (made.error)
-      return { ok: false, messages: `${name}:${made.error.line}:1: error: "${made.error.letter}" has no Windows-1251 byte\n` };
+      return { ok: false, messages: `${name}:${made.error.line}:1: error: "${made.error.letter}" has no Windows-1251 byte\n`,
+        unencodable: { file: name, line: made.error.line, letter: made.error.letter } };
     tree[name] = made.bytes;
     copies.push({ name, bytes: made.bytes });
   }
@@ -184,7 +189,7 @@ async function build({ program, files }) {
     const object = source.name.replace(/\.[^.]*$/, ".o");
     const key = flags.join(" ") + "\0" + headerKey + "\0" + new TextDecoder().decode(source.bytes);
     if (objects.get(object)?.key === key) continue;
-    postMessage({ type: "stage", text: "compiling " + source.name });
+    postMessage({ type: "stage", stage: "compiling", file: source.name, text: "compiling " + source.name });
     let result = await timed(source.name, () => run([...flags, source.name, "-o", object], tree));
     if (!result.ok && usePrefix && prefixRefused.test(result.messages)) {
       usePrefix = false;
@@ -202,7 +207,7 @@ async function build({ program, files }) {
   const names = sources.map((s) => s.name.replace(/\.[^.]*$/, ".o"));
   const linkKey = names.map((n) => objects.get(n).key).join("\0");
   if (linked?.key !== linkKey) {
-    postMessage({ type: "stage", text: "linking" });
+    postMessage({ type: "stage", stage: "linking", text: "linking" });
     const inputs = { [consoleLibrary]: layer.library };
     for (const n of names) inputs[n] = objects.get(n).bytes;
     const output = programFile(program);
@@ -224,9 +229,9 @@ onmessage = (event) => {
       if (!clang) await timed("compiler", load);
       const result = await build(m);
       if (result.ok) postMessage({ type: "built", id: m.id, wasm: result.wasm, messages: result.messages, times });
-      else postMessage({ type: "failed", id: m.id, messages: result.messages, times });
+      else postMessage({ type: "failed", id: m.id, messages: result.messages, unencodable: result.unencodable, times });
     } catch (e) {
-      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n" });
+      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n", cannotRun: String(e) });
     }
   });
 };

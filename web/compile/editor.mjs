@@ -93,8 +93,11 @@ async function main() {
       else localStorage.removeItem(storeKey);
     }, 200);
   };
+  // The editor's own words (fold markers, the search panel and the like)
+  // in the page's language.
+  const phrases = EditorState.phrases.of(words.editorPhrases || {});
   const extensions = [
-    basicSetup, cpp(), lintGutter(), syntaxHighlighting(readable),
+    basicSetup, phrases, cpp(), lintGutter(), syntaxHighlighting(readable),
     EditorView.updateListener.of((u) => {
       if (u.docChanged) {
         states.set(current, u.state);
@@ -179,7 +182,7 @@ async function main() {
       if (written.get(name) !== bytes)
         states.set(name, EditorState.create({
           doc: shownText(bytes),
-          extensions: [basicSetup, EditorState.readOnly.of(true), EditorView.editable.of(false),
+          extensions: [basicSetup, phrases, EditorState.readOnly.of(true), EditorView.editable.of(false),
             EditorView.contentAttributes.of({ "aria-label": words.writtenLabel(name), tabindex: "0" })],
         }));
     }
@@ -245,7 +248,7 @@ async function main() {
           else say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
         } else if (m.type === "stage") {
           progress.hidden = true;
-          say(m.text);
+          say(m.text, m.stage === "linking" ? words.linking : m.stage === "compiling" ? words.compilingFile(m.file) : m.text);
         } else if (m.id === id) {
           progress.hidden = true;
           resolve(m);
@@ -277,7 +280,10 @@ async function main() {
     say(compiler ? "compiling" : "loading the compiler", compiler ? words.compiling : words.loadingCompiler);
     const result = await build();
     runButton.disabled = false;
-    showMessages(result.messages || "");
+    // The page's own lines among the compiler's, in the page's language.
+    const unencodable = result.unencodable;
+    showMessages(unencodable ? `${unencodable.file}:${unencodable.line}:1: error: ${words.unencodable(unencodable.letter)}\n`
+      : result.cannotRun ? words.compilerFailed(result.cannotRun) + "\n" : result.messages || "");
     if (result.type !== "built") {
       say("not built: see the messages", words.notBuilt);
       return;

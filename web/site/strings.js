@@ -77,6 +77,10 @@
     terminal: "The program's terminal",
     output: "What the program writes",
     sample: "A sample session",
+    // The line above each screen of the sample session: screens `first` to
+    // `last` (0 for one screen), the last ones or cleared away.
+    screen: (first, last, atEnd) => `screen ${first}${last ? " to " + last : ""}, ` +
+      (atEnd ? "at the end" : last ? "the same text each time, each cleared away" : "cleared away"),
     sources: "Sources",
     // The editor.
     run: "Run",
@@ -88,6 +92,11 @@
     loadingCompiler: "loading the compiler",
     loadingKept: "loading the compiler kept in this browser",
     compiling: "compiling",
+    compilingFile: (file) => `compiling ${file}`,
+    linking: "linking",
+    // The page's own lines among the compiler's messages.
+    unencodable: (letter) => `"${letter}" has no Windows-1251 byte`,
+    compilerFailed: (error) => `The compiler could not run: ${error}`,
     notBuilt: "not built: see the messages",
     built: (seconds) => `built in ${seconds} s`,
     resetDone: "reset to the lesson",
@@ -171,6 +180,8 @@
     terminal: "Терминалът на програмата",
     output: "Какво извежда програмата",
     sample: "Примерно пускане",
+    screen: (first, last, atEnd) => (last ? `екрани ${first} до ${last}` : `екран ${first}`) + ", " +
+      (atEnd ? "в края" : last ? "един и същ текст, всеки изчистен" : "изчистен"),
     sources: "Изходен код",
     run: "Изпълни",
     reset: "Възстанови",
@@ -181,12 +192,30 @@
     loadingCompiler: "зареждане на компилатора",
     loadingKept: "зареждане на компилатора, пазен в този браузър",
     compiling: "компилиране",
+    compilingFile: (file) => `компилиране на ${file}`,
+    linking: "свързване",
+    unencodable: (letter) => `„${letter}“ няма байт в Windows-1251`,
+    compilerFailed: (error) => `Компилаторът не можа да работи: ${error}`,
     notBuilt: "не е компилирана: вижте съобщенията",
     built: (seconds) => `компилирана за ${seconds} s`,
     resetDone: "урокът е възстановен",
     writtenTab: "записан от програмата, само за четене",
     writtenLabel: (file) => `Файлът ${file}, записан от програмата, само за четене`,
     download: (file) => `Изтегляне на ${file}`,
+    // The editor's own words, by its English phrases (its phrase facet).
+    editorPhrases: {
+      "Fold line": "Сгъване на редовете", "Unfold line": "Разгъване на редовете",
+      "Folded lines": "Редовете са сгънати", "Unfolded lines": "Редовете са разгънати",
+      "folded code": "сгънат код", unfold: "разгъване",
+      Find: "Търсене", Replace: "Замяна", next: "следващо", previous: "предишно", all: "всички",
+      "match case": "главни и малки букви", regexp: "регулярен израз", "by word": "цели думи",
+      replace: "замени", "replace all": "замени всички", close: "затваряне",
+      "current match": "текущо съвпадение", "on line": "на ред",
+      "replaced $ matches": "заменени съвпадения: $", "replaced match on line $": "заменено съвпадение на ред $",
+      "Go to line": "Към ред", go: "отиди", Completions: "Допълвания",
+      Diagnostics: "Диагностика", "No diagnostics": "Няма диагностика",
+      "Control character": "Управляващ знак", "Selection deleted": "Избраното е изтрито", to: "до",
+    },
     cannotRun: {
       noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
         "Chrome, Edge и Safari имат).",
