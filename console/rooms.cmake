@@ -30,6 +30,22 @@ if(NOT LAYER)
 endif()
 get_filename_component(layer "${LAYER}" ABSOLUTE)
 
+# The map itself: no two rooms use each other (a header named alone counts
+# for its room; testing/, which uses everything, is used by none).
+foreach(room IN LISTS rooms)
+  foreach(may IN LISTS may_${room})
+    foreach(other IN LISTS rooms)
+      if(may STREQUAL other OR may MATCHES "^${other}/[^/]+$")
+        foreach(back IN LISTS may_${other})
+          if(back STREQUAL room OR back MATCHES "^${room}/[^/]+$")
+            message(FATAL_ERROR "rooms.cmake: ${room}/ and ${other}/ use each other")
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # The room of `path` (relative to the layer), or "" for a file outside them.
 function(room_of path out)
   foreach(room IN LISTS rooms)

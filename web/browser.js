@@ -578,10 +578,13 @@ async function longestFirst(items, count, run, { file, key, waits = () => false 
   return results;
 }
 
-// Why the program `name`, which a test needs, may be missing from the site:
-// the site was built with some lessons only, on purpose (ONLY_APPS, as
-// web/programs.js reads it); "" where its absence is a fault.
-const leftOut = (name) => (process.env.ONLY_APPS ? `${name} is not among the lessons of ONLY_APPS=${process.env.ONLY_APPS}` : "");
+// Why the program `name`, which a test needs, may be missing from the site
+// folder `site`: the site was built with some lessons only, on purpose (its
+// build's ONLY_APPS, web/programs.js); "" where its absence is a fault.
+function leftOut(name, site) {
+  const only = require("./programs").siteLessons(site).only_apps;
+  return only.length > 0 ? `${name} is not among the lessons of ONLY_APPS=${only.join(";")}` : "";
+}
 
 module.exports = { engines, engineArgs, launch, siteReady, lessonReady, openLesson, longestFirst, typeKeys, screenOf, screenText, waitText,
   leftOut, againIfLost };

@@ -11,7 +11,7 @@
 const fs = require("fs");
 const path = require("path");
 const { engineArgs, launch, siteReady, lessonReady, screenText, waitText, leftOut } = require("./browser");
-const { lessons } = require("./programs");
+const { siteLessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || "build-web/site");
@@ -382,7 +382,7 @@ async function everything(browser, url) {
   await index.goto(url);
   await index.waitForFunction(siteReady, { timeout: 60000, polling: 50 });
   // The index lists the declared programs under their declared groups.
-  const declared = lessons();
+  const declared = siteLessons(site);
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
   const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
   check(JSON.stringify(names) === JSON.stringify(want),
@@ -419,7 +419,7 @@ async function everything(browser, url) {
     if (names.includes(name)) return true;
     if (!missing.has(name)) {
       missing.add(name);
-      const why = leftOut(name);
+      const why = leftOut(name, site);
       if (why) console.log(`skipped: ${closing}: ${name} played through: ${why}`);
       else check(false, `the site has ${name}, whose page is played through`);
     }

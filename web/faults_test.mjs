@@ -26,6 +26,9 @@ const shared = require("./browser.js");
 const { engine, rest } = shared.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
+// The native build's lessons (its manifest: ONLY_APPS and EXTRA_LESSONS).
+const { lessons, absence } = require("./programs.js");
+const declared = lessons(build);
 const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
   .filter((c) => only.length === 0 || only.includes(c.name));
 if (named.length === 0) {
@@ -40,6 +43,8 @@ if (named.length === 0) {
 // build that skipped the case, leaves it out, said as a line
 // "skipped: faults (ENGINE): NAME: why" (which the test command counts).
 function skipReason(c) {
+  const away = absence(declared, c.program);
+  if (away) return `the native build has no program ${c.program}: ${away}`;
   const native = path.join(build, "faults", "fault_" + c.name);
   if (!fs.existsSync(native)) return `the native build has no ${path.relative(build, native)} (its configure says why)`;
   const served = path.join(site, c.program, "edit.json");
@@ -67,9 +72,6 @@ const cases = named.filter((c) => {
   if (why) console.log(`skipped: faults (${engine}): ${c.name}: ${why}`);
   return !why;
 });
-const folders = Object.fromEntries(
-  String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
-    .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -93,7 +95,7 @@ function terminalRun(c) {
   const keys = c.lines.map((l) => "L " + hex(l + "\r")).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
   return new Promise((resolve, reject) => {
     const child = execFile(path.join(build, "tests/pty_screens"),
-      ["--dir", path.join(top, "apps", folders[c.program]), path.join(build, "faults", "fault_" + c.name)],
+      ["--dir", declared.byName[c.program].dir, path.join(build, "faults", "fault_" + c.name)],
       { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
     child.stdin.end(keys);
   });

@@ -111,12 +111,20 @@ require("esbuild").buildSync({
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
 
 // The programs by what they teach, in the order of the index, as their
-// declarations say (web/programs.js).
-const { groups, programs } = lessons();
+// declarations say: the manifest of the build that BIN is in
+// (web/programs.js).
+const { groups, programs } = lessons(path.dirname(bin));
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
   copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+
+// The groups' names in a sentence: "a, b and c", each begun in small
+// letters (a name begun with two capitals, a short form, kept).
+function topics(names, and) {
+  const small = names.map((n) => (/^\p{Lu}\p{Ll}/u.test(n) ? n[0].toLowerCase() + n.slice(1) : n));
+  return small.length > 1 ? small.slice(0, -1).join(", ") + ` ${and} ` + small.at(-1) : small.join("");
+}
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
@@ -139,8 +147,8 @@ function index(lang, descriptions, file, other) {
 <main>
 <h1>${t.lessonTitle}</h1>
 <p class="intro">${en
-        ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
-        : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+        ? `Small console programs on ${escape(topics(groups.map((g) => g.en), "and"))}. Each page has a lesson, its sources and the program itself, running in the page as at a terminal.`
+        : `Малки конзолни програми: ${escape(topics(groups.map((g) => g.bg), "и"))}. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал.`}</p>
 ${sections}
 </main>`,
       lang
@@ -270,7 +278,7 @@ for (const p of programs) {
 // (web/compile/).
 // The layer for the page's compiler is built with the programs, beside BIN.
 execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
-  path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
+  path.join(path.dirname(bin), "wasi-console"), path.dirname(bin)], { stdio: "inherit" });
 
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {

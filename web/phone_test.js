@@ -19,12 +19,12 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const { launch, lessonReady, screenOf, siteReady } = require("./browser");
-const { lessons } = require("./programs");
+const { siteLessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
-const { byName } = lessons();
+const { byName } = siteLessons(site);
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const failures = [];
 let passed = 0;

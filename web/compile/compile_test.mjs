@@ -23,7 +23,7 @@ import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
 import { loadCompiler } from "./cxx_runtime.mjs";
 import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
 import programsModule from "../programs.js";
-const { lessons } = programsModule;
+const { siteLessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || path.join(top, "build-web/site"));
@@ -144,7 +144,7 @@ function inputOf(program) {
   return best;
 }
 
-const programs = () => lessons().programs;
+const programs = () => siteLessons(site).programs;
 
 // What differs between the two builds by nature, left out of the
 // comparison: where memory lies (addresses printed in hex or in decimal),

@@ -1,4 +1,4 @@
-// node web/compile/make_editor.mjs TOP SITE [LAYER]
+// node web/compile/make_editor.mjs TOP SITE [LAYER [BUILD]]
 // Adds to the lesson site in SITE the lesson page's module graph, SITE/
 // assets/lesson.js (web/site/lesson.mjs and what it imports, the editor in
 // a chunk of its own that the page loads beside it), and what a page needs
@@ -10,7 +10,8 @@
 // compiled for it (in TOP/build-web/wasi-console/, made by
 // build_programs.mjs with the programs, or the one in LAYER) with
 // the lessons' precompiled header (kept in TOP/build-web/prefix-header/),
-// and for each program SITE/NAME/edit.json with its sources. The edited
+// and for each program of BUILD's manifest (web/programs.js) SITE/NAME/edit.json
+// with its sources. The edited
 // program runs through the page's runtime, as the prebuilt one does
 // (web/runtime/).
 import fs from "node:fs";
@@ -20,7 +21,9 @@ import { writeCompiler, writeLibrary } from "./compiler_files.mjs";
 import { consoleTablesPlugin } from "../console_tables.mjs";
 import programsModule from "../programs.js";
 
-const [top, site, layerArg] = process.argv.slice(2).map((p) => path.resolve(p));
+// BUILD: the build folder whose manifest lists the programs (default: the
+// site's parent folder).
+const [top, site, layerArg, buildArg] = process.argv.slice(2).map((p) => path.resolve(p));
 const here = path.dirname(new URL(import.meta.url).pathname);
 const assets = path.join(site, "assets");
 
@@ -28,7 +31,7 @@ const assets = path.join(site, "assets");
 // lists (its lesson, data part and headers); with its sound files' names,
 // which its folder holds beside them (web/runtime/page_folder.mjs).
 const lessons = [];
-for (const p of programsModule.lessons().programs) {
+for (const p of programsModule.lessons(buildArg || path.dirname(site)).programs) {
   const files = p.sources.map((file) => ({ name: file, text: fs.readFileSync(path.join(p.dir, file), "utf8") }));
   fs.writeFileSync(path.join(site, p.name, "edit.json"), JSON.stringify({ program: p.name, files, sounds: p.sounds }));
   lessons.push(...files.map((f) => f.text));

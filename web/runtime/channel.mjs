@@ -4,6 +4,7 @@ export const CHANNEL = {
   state: 0, // 0 while a call waits, 1 once the page has answered
   value: 1, // the answer: a number, or how many bytes of the answer
   pause: 2, // never changes: a pause waits on it with a timeout
+  drawn: 3, // the bytes of output the page has drawn, counted by the page (wraps)
   words: 4,
   data: 16, // where the bytes begin
   size: 16 + 65536,
@@ -34,6 +35,30 @@ export function awaitAnswer(channel, send, bytes) {
   Atomics.wait(signal, CHANNEL.state, 0);
   const value = signal[CHANNEL.value];
   return bytes ? new Uint8Array(channel, CHANNEL.data, value).slice() : value;
+}
+
+// The most output the worker sends ahead of what the page has drawn, in
+// bytes: past it, the program's next write waits for the page.
+export const OUTPUT_WINDOW = 16 * 1024;
+
+// The page has drawn `size` more bytes of output: the worker may go on.
+export function countDrawn(channel, size) {
+  const signal = new Int32Array(channel, 0, CHANNEL.words);
+  Atomics.add(signal, CHANNEL.drawn, size);
+  Atomics.notify(signal, CHANNEL.drawn);
+}
+
+// The worker's side: before output of `size` bytes, wait while more than
+// the window of what was sent (`sent`, counted here) is not yet drawn; gives
+// the count with these bytes.
+export function awaitDrawn(channel, sent, size) {
+  const signal = new Int32Array(channel, 0, CHANNEL.words);
+  for (;;) {
+    const drawn = Atomics.load(signal, CHANNEL.drawn);
+    if (((sent - drawn) | 0) <= OUTPUT_WINDOW) break;
+    Atomics.wait(signal, CHANNEL.drawn, drawn);
+  }
+  return (sent + size) | 0;
 }
 
 // The most bytes one answer can hold.

@@ -13,10 +13,15 @@
 // nothing (the page is told and the program goes on), a number or bytes
 // (the worker blocks until the page has answered through the channel,
 // channel.mjs). Standard output and standard error (WASI descriptors 1 and
-// 2) are the calls conWrite and conError.
+// 2) are the calls conWrite and conError. Output (drawn) flows as at a
+// terminal: the console's function may return a promise that settles once
+// those bytes are drawn (else they count as drawn at once); the page counts
+// them in the channel, and the worker sends at most a window of output
+// (channel.mjs: OUTPUT_WINDOW) ahead of what is drawn, the program's next
+// write waiting meanwhile.
 export const PAGE_CALLS = {
-  conWrite: { args: ["bytes"], answer: null }, // descriptor 1, UTF-8
-  conError: { args: ["bytes"], answer: null }, // descriptor 2, as written
+  conWrite: { args: ["bytes"], answer: null, drawn: true }, // descriptor 1, UTF-8
+  conError: { args: ["bytes"], answer: null, drawn: true }, // descriptor 2, as written
   conRead: { args: ["number"], answer: "bytes" }, // (size) up to size typed bytes; none at the end of input
   conKey: { args: [], answer: "number" }, // the next key's first byte, not echoed
   conTone: { args: ["number", "number"], answer: "number" }, // (hz, ms) returns once played

@@ -3,9 +3,11 @@
 // {stop(), ended}. con is the console the page gives the program: the
 // functions of the contract (contract.mjs: conWrite, conError, conRead,
 // conKey, conTone, conSound) and its ends (onExit, onFault); a function
-// it lacks does nothing (one that waits is answered 0). begin is the
-// promise of what the worker starts with, {module, files}; folder takes
-// the run's changes to its files (page_folder.mjs).
+// it lacks does nothing (one that waits is answered 0); conWrite and
+// conError may return a promise that settles once their bytes are drawn,
+// and the program's output waits while a window of it is undrawn. begin
+// is the promise of what the worker starts with, {module, files}; folder
+// takes the run's changes to its files (page_folder.mjs).
 //
 // The handle is where an old run is ignored: once stop() has been called,
 // or the run has ended, nothing of it reaches the console again (no
@@ -13,7 +15,7 @@
 // worker at once; ended is the promise of how the run ended: {code,
 // leaks} or a fault (program.mjs), {stopped: true} after stop(), or
 // {cannot: why} for a run that could not start.
-import { CHANNEL, answerCall } from "./channel.mjs";
+import { CHANNEL, answerCall, countDrawn } from "./channel.mjs";
 import { PAGE_CALLS, MESSAGE } from "./contract.mjs";
 
 export function startRun(worker, con, begin, folder) {
@@ -51,6 +53,13 @@ export function startRun(worker, con, begin, folder) {
       const call = PAGE_CALLS[m.name];
       if (!call) return end({ fault: "the page has no function " + m.name });
       const value = typeof con[m.name] === "function" ? con[m.name](...m.args) : undefined;
+      if (call.drawn) {
+        // Counted once drawn: at once, unless the console gave a promise.
+        const size = m.args[0].length;
+        const drawn = () => over || countDrawn(channel, size);
+        if (value && typeof value.then === "function") value.then(drawn, drawn);
+        else drawn();
+      }
       if (call.answer !== null) Promise.resolve(value).then((v) => over || answerCall(channel, v ?? 0));
     } else if (m.type === MESSAGE.files) {
       if (folder) folder.apply(m.changes);

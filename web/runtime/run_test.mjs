@@ -6,8 +6,10 @@
 // BUILD-WEB/wasi-console/. What it checks: every call the program makes
 // of the page reaches the console under the contract's name
 // (contract.mjs) with its arguments, and the answers get back to the
-// program; and the run's handle: stop() ends the run at once, and after it
-// nothing of that run (its queued output, its end) reaches the console.
+// program; the program's output waits while the page has a window of it
+// still to draw; and the run's handle: stop() ends the run at once, and
+// after it nothing of that run (its queued output, its end) reaches the
+// console.
 // Closes with "run: N passed, M failed".
 import fs from "node:fs";
 import path from "node:path";
@@ -134,6 +136,30 @@ int main() {
     check(JSON.stringify(how) === '{"stopped":true}', "stop() ends the run at once: " + JSON.stringify(how));
     check(stopped > 1000 && calls.length === stopped && !calls.some(([n]) => n === "onExit" || n === "onFault"),
       `after stop() nothing of the run reaches the console: ${stopped} calls before, ${calls.length - stopped} after`);
+  }
+
+  // Output waits for the page: with nothing drawn, the worker sends no more
+  // than the window; once drawn, the program goes on.
+  {
+    const { OUTPUT_WINDOW } = await import("./channel.mjs");
+    const { con } = recorder("loop");
+    const undrawn = [];
+    let bytes = 0;
+    con.conWrite = (b) => {
+      bytes += b.length;
+      return new Promise((resolve) => undrawn.push(resolve));
+    };
+    const run = startRun(new ThreadWorker(), con, { module, files: {} });
+    await later(1000);
+    const held = bytes;
+    await later(300);
+    const still = bytes;
+    undrawn.splice(0).forEach((drawn) => drawn());
+    await later(300);
+    run.stop();
+    check(held > OUTPUT_WINDOW / 2 && held <= OUTPUT_WINDOW + 4096 && still === held && bytes > held,
+      `output waits while the page has not drawn it: ${held} bytes sent undrawn (window ${OUTPUT_WINDOW}), ` +
+      `${still - held} more meanwhile, ${bytes - held} once drawn`);
   }
 
   // A run that cannot start ends as a fault, told as the program's end.

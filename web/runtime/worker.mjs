@@ -10,7 +10,7 @@
 // completes a change (at most every 100 ms), before every wait and at the
 // end. The messages are those of the contract (MESSAGE).
 import { runProgram } from "./program.mjs";
-import { CHANNEL, ANSWER_ROOM, awaitAnswer } from "./channel.mjs";
+import { CHANNEL, ANSWER_ROOM, awaitAnswer, awaitDrawn } from "./channel.mjs";
 import { PAGE_CALLS, MESSAGE } from "./contract.mjs";
 import { Folder } from "./folder.mjs";
 
@@ -22,11 +22,13 @@ function sendChanges(folder) {
 }
 
 // The host of program.mjs in the page: every page function forwarded
-// under its name, its bytes handed over; a call that waits sends the
-// folder's changes first, and one answered with bytes asks for at most
-// what the channel holds.
+// under its name, its bytes handed over; output waits while the page has
+// a window of it still to draw; a call that waits sends the folder's
+// changes first, and one answered with bytes asks for at most what the
+// channel holds.
 function pageHost(channel, folder) {
   const signal = new Int32Array(channel, 0, CHANNEL.words);
+  let sent = 0; // bytes of output sent to the page (wraps as the page's count does)
   const host = {
     terminal: true,
     folder,
@@ -40,6 +42,7 @@ function pageHost(channel, folder) {
     host[name] = (...args) => {
       const handed = args.filter((a) => a instanceof Uint8Array).map((a) => a.buffer);
       const send = () => postMessage({ type: MESSAGE.call, name, args }, handed);
+      if (call.drawn) sent = awaitDrawn(channel, sent, args[0].length);
       if (call.answer === null) return send();
       if (call.answer === "bytes") args[0] = Math.min(args[0], ANSWER_ROOM);
       sendChanges(folder);
