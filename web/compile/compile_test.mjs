@@ -543,7 +543,9 @@ async function rebuilt() {
     members["mark.o"] = object["mark.o"];
     const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
     fs.writeFileSync(library, archived[consoleLibrary]);
-    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer], { stdio: "ignore" });
+    // The programs are those of the site's own build (its manifest).
+    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer, path.dirname(site)],
+      { stdio: "ignore" });
     execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
       { stdio: "ignore" });
     const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "sw.js"), "utf8").match(/^const BUILD = (.*);$/m)[1]);
