@@ -137,6 +137,11 @@ for (const c of cases) {
   taken.splice(0).forEach((f) => f());
   await new Promise((r) => setTimeout(r, 0));
   check(drawn === 3, "every write of the frame is resolved once the terminal has it: " + drawn);
+  let empty = false;
+  con.write(new Uint8Array(0)).then(() => (empty = true));
+  frame();
+  await new Promise((r) => setTimeout(r, 0));
+  check(empty, "a frame of nothing but an empty write resolves it");
   written.length = 0;
   con.write(bytes("Name? "));
   const line = con.read(100);
