@@ -543,7 +543,9 @@ async function rebuilt() {
     members["mark.o"] = object["mark.o"];
     const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
     fs.writeFileSync(library, archived[consoleLibrary]);
-    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer], { stdio: "ignore" });
+    // The programs are those of the site's own build (its manifest).
+    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer, path.dirname(site)],
+      { stdio: "ignore" });
     execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
       { stdio: "ignore" });
     const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "sw.js"), "utf8").match(/^const BUILD = (.*);$/m)[1]);
@@ -624,19 +626,15 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
-  // Opened as a file: where the browser runs the page's modules from files
-  // (Firefox), the terminal says so; where it runs none (Chromium), the
-  // terminal's box does (register.js and style.css).
+  // Opened as a file the page's modules do not load (a browser loads
+  // modules only with a site's rules): the page's own words say why in the
+  // terminal's place.
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  await file.waitForFunction(() => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
-    { timeout: 20000, polling: 50 });
-  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
-  if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
-  else {
-    const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
-    check(/Opened as a file, the page cannot run/.test(box), "a page opened as a file, its modules not run: the terminal's box says so " + box);
-  }
+  const shown = await file.evaluate(() => [document.getElementById("terminal").textContent,
+    document.getElementById("status").textContent, document.getElementById("start").disabled]);
+  check(/^Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
+    "a page opened as a file: the page says so in the terminal's place and Start is off " + JSON.stringify(shown));
   await file.close();
 }
 
