@@ -626,14 +626,18 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
-  // Opened as a file the page's modules do not load (a browser loads
-  // modules only with a site's rules): the page's own words say why in the
-  // terminal's place.
+  // Opened as a file: where the browser runs no module from files
+  // (Chromium) the page's own inline words say why in the terminal's place;
+  // where it runs them (Firefox), the page's terminal says the same.
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  const shown = await file.evaluate(() => [document.getElementById("terminal").textContent,
-    document.getElementById("status").textContent, document.getElementById("start").disabled]);
-  check(/^Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
+  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
+  const shown = await file.evaluate(() => {
+    const rows = document.querySelector("#terminal .xterm-rows");
+    return [(rows || document.getElementById("terminal")).textContent.replace(/\s+/g, " "),
+      document.getElementById("status").textContent, document.getElementById("start").disabled];
+  });
+  check(/^ ?Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
     "a page opened as a file: the page says so in the terminal's place and Start is off " + JSON.stringify(shown));
   await file.close();
 }
