@@ -16,6 +16,7 @@ hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
 const strings = require("./site/strings.js");
 const { lessons } = require("./programs");
+const { writeIcons, headLinks } = require("./site_icons");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
@@ -70,20 +71,17 @@ const sampleIn = (t, sample) =>
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
-// A small icon of its own, so that no browser asks for /favicon.ico.
-const icon =
-  '<link rel="icon" href="data:image/svg+xml,' +
-  encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/><path d="M3 4l4 4-4 4" stroke="#ff0" stroke-width="2" fill="none"/><path d="M8 12h5" stroke="#ff0" stroke-width="2"/></svg>') +
-  '">';
-
-function page(title, head, body, lang) {
+// A page of the site at `root` (its way to the site's root), with the
+// site's icon (so that no browser asks for /favicon.ico), its theme colour
+// and the manifest of its language (web/site_icons.js).
+function page(title, head, body, lang, root) {
   return `<!DOCTYPE html>
 <html lang="${lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1, interactive-widget=resizes-content">
 <title>${escape(title)}</title>
-${icon}
+${headLinks(root, lang)}
 ${head}
 </head>
 <body>
@@ -109,6 +107,7 @@ require("esbuild").buildSync({
   bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
 });
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
+writeIcons(site, strings);
 
 // The programs by what they teach, in the order of the index, as their
 // declarations say: the manifest of the build that BIN is in
@@ -132,7 +131,7 @@ function index(lang, descriptions, file, other) {
   const sections = groups
     .map((g) => {
       const items = g.programs
-        .map((p) => `<li class="card"><a href="${p.name}/${en ? "" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
+        .map((p) => `<li class="card"><a href="${p.name}/${en ? "index.html" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
 <span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
@@ -151,7 +150,8 @@ function index(lang, descriptions, file, other) {
         : `Малки конзолни програми: ${escape(topics(groups.map((g) => g.bg), "и"))}. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал.`}</p>
 ${sections}
 </main>`,
-      lang
+      lang,
+      ""
     )
   );
 }
@@ -164,18 +164,9 @@ function siteLinks(html, p, files) {
     .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
     .replace(/href="([a-z0-9_]+)\.bg\.md"/g, 'href="../$1/index.bg.html"')
-    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/index.html"')
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
-
-// A page opened as a file loads no module script (a browser fetches
-// modules only with the rules of a site), so a classic script of its own
-// says there why the program cannot run, and turns Start and Restart off.
-const asFile = (t) => `<script>if (location.protocol === "file:") {
-  document.getElementById("terminal").textContent = ${JSON.stringify(t.cannotRun.openedAsFile)};
-  document.getElementById("status").textContent = ${JSON.stringify(t.states["cannot run"])};
-  for (const id of ["start", "restart", "stop"]) document.getElementById(id).disabled = true;
-}</script>`;
 
 // A lesson page in one language: its lesson text, the run bar and its
 // help line, the terminal and its key bar, the sample session, the sources.
@@ -190,21 +181,22 @@ function lessonPage(p, lang, lesson, files, sources) {
 <link rel="stylesheet" href="../assets/highlight.css">
 <link rel="stylesheet" href="../assets/style.css">
 <script src="../assets/register.js"></script>`,
-    `<header class="top"><nav><a href="../${en ? "" : "index.bg.html"}">${t.allPrograms}</a>
-<a href="${en ? "index.bg.html" : "./"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
+    `<header class="top"><nav><a href="../${en ? "index.html" : "index.bg.html"}">${t.allPrograms}</a>
+<a href="${en ? "index.bg.html" : "index.html"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
 <main>
 <h1>${escape(lesson.heading)}</h1>
 <div class="lesson">
 <section class="program" aria-label="${escape(p.name)}">
 <div class="run"><button id="start" type="button">${t.start}</button><button id="restart" type="button">${t.restart}</button><button id="stop" type="button">${t.stop}</button>
-<span class="state">${t.stateLabel} <span id="status" role="status"></span></span></div>
+<span class="state">${t.stateLabel} <span id="status" role="status">${t.states["not started"]}</span></span></div>
 <p class="keys">${t.helpHtml}</p>
 <p class="keys touch">${t.keyBarHelpHtml}</p>
 <div class="console">
 <div id="title"></div>
-<div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
+<div class="screen" data-as-file="${escape(t.cannotRun.openedAsFile)}"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
 <div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
 </div>
+<p id="report" class="report" hidden></p>
 <div id="output" class="hidden-text" role="log" aria-live="polite" aria-label="${escape(t.output)}"></div>
 <section class="teaches">${lesson.teaches}</section>
 <h2>${t.sample}</h2>
@@ -217,9 +209,9 @@ ${sources}
 </section>
 </div>
 </main>
-<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>
-${asFile(t)}`,
-    lang
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
+    lang,
+    "../"
   );
 }
 

@@ -626,15 +626,19 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
-  // Opened as a file the page's modules do not load (a browser loads
-  // modules only with a site's rules): the page's own words say why in the
-  // terminal's place.
+  // Opened as a file: where the browser runs the page's modules from files
+  // (Firefox), the terminal says so; where it runs none (Chromium), the
+  // terminal's box does (register.js and style.css).
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  const shown = await file.evaluate(() => [document.getElementById("terminal").textContent,
-    document.getElementById("status").textContent, document.getElementById("start").disabled]);
-  check(/^Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
-    "a page opened as a file: the page says so in the terminal's place and Start is off " + JSON.stringify(shown));
+  await file.waitForFunction(() => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
+    { timeout: 20000, polling: 50 });
+  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
+  if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+  else {
+    const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
+    check(/Opened as a file, the page cannot run/.test(box), "a page opened as a file, its modules not run: the terminal's box says so " + box);
+  }
   await file.close();
 }
 

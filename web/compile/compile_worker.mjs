@@ -15,7 +15,8 @@
 // compiler's and linker's own words; with `unencodable: {file, line,
 // letter}` for a letter the lessons' Windows-1251 has no byte for, and
 // `cannotRun` with the error where the compiler itself failed, which the
-// page says in its own language).
+// page says in its own language, and `offline` where it could not be
+// fetched at all).
 import { compiledCopy } from "./cp1251.mjs";
 import {
   lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, prefix, prefixOptions,
@@ -80,8 +81,39 @@ function counted(url, response, fromCopy, gzip) {
   return new Response(body, { headers: { "content-type": type } });
 }
 
+// A file in parts (compiler_files.mjs): every part asked for at once, their
+// bytes given on in order as they come, as one answer of the whole file.
+function joined(url, count) {
+  const parts = Array.from({ length: count }, (_, i) => fetchCompressed(`${url}.part${i}`));
+  let next = 0;
+  let reader = null;
+  const body = new ReadableStream({
+    async pull(controller) {
+      for (;;) {
+        if (!reader) {
+          if (next === count) return controller.close();
+          reader = (await parts[next++]).body.getReader();
+        }
+        const { done, value } = await reader.read();
+        if (!done) return controller.enqueue(value);
+        reader = null;
+      }
+    },
+    cancel(why) {
+      if (reader) reader.cancel(why);
+    },
+  });
+  // A part that fails fails the whole, and none is left unread.
+  for (const part of parts) part.catch(() => {});
+  return Promise.all(parts).then(() => new Response(body, {
+    headers: { "content-type": url.endsWith(".wasm") ? "application/wasm" : "application/octet-stream" },
+  }));
+}
+
 async function fetchCompressed(input) {
   const url = new URL(input instanceof Request ? input.url : input).href;
+  const count = folders.parts[url.slice(assets.href.length)];
+  if (count) return joined(url, count);
   const packed = url + ".gz";
   if (await kept(url)) {
     // The kept copy as the browser keeps it, not copied into an answer of
@@ -231,7 +263,10 @@ onmessage = (event) => {
       if (result.ok) postMessage({ type: "built", id: m.id, wasm: result.wasm, messages: result.messages, times });
       else postMessage({ type: "failed", id: m.id, messages: result.messages, unencodable: result.unencodable, times });
     } catch (e) {
-      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n", cannotRun: String(e) });
+      // Offline (or its server gone) before this browser ever kept the
+      // compiler (a failed fetch or import is a TypeError in every engine).
+      const offline = !clang && e instanceof TypeError;
+      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n", cannotRun: String(e), offline });
     }
   });
 };

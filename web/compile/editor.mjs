@@ -283,7 +283,8 @@ async function main() {
     // The page's own lines among the compiler's, in the page's language.
     const unencodable = result.unencodable;
     showMessages(unencodable ? `${unencodable.file}:${unencodable.line}:1: error: ${words.unencodable(unencodable.letter)}\n`
-      : result.cannotRun ? words.compilerFailed(result.cannotRun) + "\n" : result.messages || "");
+      : result.offline ? words.compilerOffline + "\n"
+        : result.cannotRun ? words.compilerFailed(result.cannotRun) + "\n" : result.messages || "");
     if (result.type !== "built") {
       say("not built: see the messages", words.notBuilt);
       return;

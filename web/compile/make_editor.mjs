@@ -43,11 +43,14 @@ const layer = layerArg || path.join(top, "build-web", "wasi-console");
 const gen = [path.join(path.dirname(layer), "compiler"), path.join(top, "build-web", "compiler")]
   .find((f) => fs.existsSync(path.join(f, "bundle.js")));
 if (!gen) throw new Error("no compiler package beside " + layer + ": build the programs first (web/build.sh)");
+const compiler = writeCompiler(assets, gen);
 const folders = {
-  compiler: writeCompiler(assets, gen),
+  compiler: compiler.folder,
   library: await writeLibrary(assets, layer, lessons, path.join(top, "build-web", "prefix-header"), gen),
   sizes: {},
+  parts: {}, // a file in parts (compiler_files.mjs): its path under assets -> how many
 };
+for (const [file, count] of Object.entries(compiler.split)) folders.parts[`${compiler.folder}/${file}`] = count;
 for (const folder of [folders.compiler, folders.library])
   for (const file of walk(path.join(assets, folder)))
     folders.sizes[path.relative(assets, file)] = fs.statSync(file).size;

@@ -12,8 +12,9 @@
 // Every program of the page works in the page's folder (page_folder.mjs,
 // folder), kept from one run to the next.
 // problem() says why this browser or this page cannot run a program
-// (noWebAssembly, openedAsFile, notIsolated, noSharedMemory: the page's
-// words for each are in web/site/strings.js), or is null.
+// (noWebAssembly, openedAsFile, notSecure, settingUp, notIsolated,
+// noSharedMemory: the page's words for each are in web/site/strings.js), or
+// is null.
 import { lessonFolder } from "./page_folder.mjs";
 import { startRun } from "./run.mjs";
 
@@ -22,7 +23,16 @@ export const folder = lessonFolder(location.href);
 
 export function problem() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") return "noWebAssembly";
-  if (!self.crossOriginIsolated) return location.protocol === "file:" ? "openedAsFile" : "notIsolated";
+  if (!self.crossOriginIsolated) {
+    if (location.protocol === "file:") return "openedAsFile";
+    // Plain http from another computer: no service worker, no isolation.
+    if (!self.isSecureContext) return "notSecure";
+    // A first visit to a host that sends no isolation headers: the site's
+    // service worker adds them, and the page loads once more when it takes
+    // over (web/site/register.js).
+    if ("serviceWorker" in navigator && !navigator.serviceWorker.controller) return "settingUp";
+    return "notIsolated";
+  }
   // Safari, Firefox and Chrome share memory with a worker once the page is
   // isolated; WebKitGTK keeps SharedArrayBuffer off unless its
   // JSC_useSharedArrayBuffer=1 is set.

@@ -46,6 +46,7 @@ function stateWords(state) {
 const screen = document.getElementById("terminal");
 const titleLine = document.getElementById("title");
 const status = document.getElementById("status");
+const report = document.getElementById("report"); // the page's words on a mistake, under the terminal
 const startButton = document.getElementById("start");
 const restartButton = document.getElementById("restart");
 const stopButton = document.getElementById("stop");
@@ -60,7 +61,6 @@ const term = new Terminal({
   fontSize: 15,
   theme: Object.assign({}, theme),
 });
-screen.textContent = ""; // what the page said before its modules ran
 term.open(screen);
 // Everything written to the terminal goes through here, in its order.
 const out = terminalOutput(term);
@@ -160,17 +160,29 @@ function fit() {
   follow();
 }
 // The cursor in view in the box: what the program writes and what is
-// typed stay in sight. Once a frame at most, from the terminal's own
-// sizes: a flood of output moves the cursor thousands of times a frame.
+// typed stay in sight. Where the line from its first letter to the cursor
+// fits in the box, the box shows it from that letter (a prompt is read
+// from its start); otherwise a few columns beside the cursor. Once a
+// frame at most, from the terminal's own sizes: a flood of output moves
+// the cursor thousands of times a frame.
 function follow() {
   const cell = cellWidth();
   const width = term.cols * cell + 2;
   if (width <= boxWidth) return;
-  const x = Math.min(term.buffer.active.cursorX, term.cols - 1) * cell;
-  const margin = 6 * cell;
+  const buffer = term.buffer.active;
+  const column = Math.min(buffer.cursorX, term.cols - 1);
+  const x = column * cell;
+  const text = buffer.getLine(buffer.baseY + buffer.cursorY)?.translateToString(false, 0, column) || "";
+  const from = (text.length - text.trimStart().length) * cell;
   let to = boxScrolled;
-  if (x - margin < boxScrolled) to = Math.max(0, x - margin);
-  else if (x + cell + margin > boxScrolled + boxWidth) to = Math.min(width - boxWidth, x + cell + margin - boxWidth);
+  if (x + cell - from <= boxWidth) {
+    const margin = Math.min(6 * cell, boxWidth - (x + cell - from));
+    to = Math.max(0, Math.min(from, x + cell + margin - boxWidth));
+  } else {
+    const margin = 6 * cell;
+    if (x - margin < boxScrolled) to = Math.max(0, x - margin);
+    else if (x + cell + margin > boxScrolled + boxWidth) to = Math.min(width - boxWidth, x + cell + margin - boxWidth);
+  }
   if (to !== boxScrolled) box.scrollLeft = boxScrolled = to;
 }
 let following = 0;
@@ -194,9 +206,23 @@ else window.addEventListener("resize", refit);
 fit();
 
 // Ctrl+C copies when text is selected, as terminals in a page do; without
-// a selection it goes to the program as at a terminal.
-term.attachCustomKeyEventHandler((e) =>
-  !(e.type === "keydown" && e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection()));
+// a selection it goes to the program as at a terminal. Tab is the
+// program's key, but right after Escape: then Tab and Shift+Tab move the
+// focus on out of the terminal, as in a code editor's terminal (Escape
+// itself still reaches the program). false leaves a key to the browser.
+let escaped = false;
+term.attachCustomKeyEventHandler((e) => {
+  if (e.type !== "keydown") return true;
+  if (e.key === "Tab" && escaped && !e.ctrlKey && !e.altKey && !e.metaKey) {
+    escaped = false;
+    return false;
+  }
+  if (e.key !== "Shift") escaped = e.key === "Escape";
+  return !(e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection());
+});
+// Before the first Start the terminal is no Tab stop: Tab goes from the
+// buttons on to the lesson.
+term.textarea.tabIndex = -1;
 
 const audio = sound();
 // The running program's handle ({stop(), ended}, web/runtime/run.mjs):
@@ -267,6 +293,12 @@ export function start(launch) {
   showTitle("");
   lesson.fault = lesson.leaks = null;
   setState({ kind: "running" });
+  report.hidden = true;
+  term.textarea.tabIndex = 0;
+  // The terminal in sight (a Run from the editor far below it, on a
+  // phone), then given the keys.
+  const place = box.parentElement.getBoundingClientRect();
+  if (place.top < 0 || place.bottom > window.innerHeight) box.parentElement.scrollIntoView({ block: "start" });
   term.focus();
   let lineStart = true; // the last byte written ended a line
   // The program's output: a promise resolved once the terminal has it.
@@ -275,10 +307,13 @@ export function start(launch) {
     if (bytes.length > 0) lineStart = bytes[bytes.length - 1] === 10;
     return con.write(bytes);
   };
-  // The page's own words after the program's last line.
+  // The page's own words after the program's last line, and under the
+  // terminal too, where they wrap to the screen.
   const say = (text) => {
     out.write((lineStart ? "" : "\r\n") + "[" + text + "]\r\n");
     out.flush();
+    report.textContent = text + ".";
+    report.hidden = false;
   };
   const pageConsole = {
     conWrite: write,
@@ -324,6 +359,8 @@ if (cannotRun) {
   term.write(cannotRun.replace(/(.{1,79})(?: +|$)/g, "$1\r\n"));
   lesson.cannotRun = cannotRun;
   con.close(); // nothing typed goes anywhere
+} else {
+  term.write(words.pressStart); // until the first Start clears it
 }
 startButton.addEventListener("click", () => start());
 restartButton.addEventListener("click", () => start());

@@ -13,6 +13,7 @@
     otherEdition: "На български",
     otherLang: "bg",
     lessonTitle: "Console lessons",
+    appDescription: "Small console programs in C++ to read, run and change, in the browser and offline.",
     start: "Start",
     restart: "Restart",
     stop: "Stop",
@@ -61,7 +62,10 @@
       "A terminal says nothing of it",
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
-      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it); <kbd>Esc</kbd> then <kbd>Tab</kbd> " +
+      "(or <kbd>Shift</kbd>+<kbd>Tab</kbd>) leaves the terminal.",
+    // In the terminal before the first Start.
+    pressStart: "Press Start to run the program.",
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
       "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
       "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
@@ -112,9 +116,17 @@
         "its http:// address.",
       notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
         "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      notSecure: "This page cannot run the program over http:// from another computer: open it with an " +
+        "https:// address, or from this computer's own server (http://localhost).",
+      settingUp: "The page is getting ready to run the program and loads once more by itself. If it does not, " +
+        "load it again; if it still cannot, its server must send Cross-Origin-Opener-Policy: same-origin and " +
+        "Cross-Origin-Embedder-Policy: require-corp.",
       noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
         "(SharedArrayBuffer is off).",
     },
+    // Run, offline, before the compiler was ever fetched in this browser.
+    compilerOffline: "The compiler is not kept in this browser yet and cannot be fetched offline: Run once " +
+      "while online, and it is kept for later, offline too.",
   };
 
   const bg = {
@@ -123,6 +135,7 @@
     otherEdition: "In English",
     otherLang: "en",
     lessonTitle: "Конзолни уроци",
+    appDescription: "Малки конзолни програми на C++ за четене, пускане и промяна, в браузъра и без интернет.",
     start: "Старт",
     restart: "Отначало",
     stop: "Стоп",
@@ -163,7 +176,9 @@
       "програма за проверка на паметта. Терминалът не казва нищо за това",
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
-      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира); <kbd>Esc</kbd> и " +
+      "после <kbd>Tab</kbd> (или <kbd>Shift</kbd>+<kbd>Tab</kbd>) излиза от терминала.",
+    pressStart: "Натиснете „Старт“, за да пуснете програмата.",
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
       "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
@@ -225,7 +240,14 @@
         "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
       noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
         "програмата (SharedArrayBuffer е изключен).",
+      notSecure: "Страницата не може да изпълни програмата през http:// от друг компютър: отворете я с адрес " +
+        "https:// или от сървъра на този компютър (http://localhost).",
+      settingUp: "Страницата се подготвя да изпълни програмата и ще се зареди отново сама. Ако не стане, " +
+        "заредете я пак; ако и тогава не може, сървърът ѝ трябва да изпраща Cross-Origin-Opener-Policy: " +
+        "same-origin и Cross-Origin-Embedder-Policy: require-corp.",
     },
+    compilerOffline: "Компилаторът още не е запазен в този браузър и не може да се изтегли без интернет: " +
+      "натиснете „Изпълни“ веднъж с интернет и той ще се запази, за после и без интернет.",
   };
 
   const tables = { en, bg };
