@@ -25,7 +25,7 @@ const { engine, rest } = shared.engineArgs(process.argv.slice(2));
 const site = path.resolve(rest[0] || "build-web/site");
 const closing = `bulgarian (${engine})`;
 const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases;
-const programs = lessons().programs.map((p) => p.name);
+const programs = lessons(path.dirname(site)).programs.map((p) => p.name);
 
 const failures = [];
 let passed = 0;

@@ -168,15 +168,6 @@ function siteLinks(html, p, files) {
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
-// A page opened as a file loads no module script (a browser fetches
-// modules only with the rules of a site), so a classic script of its own
-// says there why the program cannot run, and turns Start and Restart off.
-const asFile = (t) => `<script>if (location.protocol === "file:") {
-  document.getElementById("terminal").textContent = ${JSON.stringify(t.cannotRun.openedAsFile)};
-  document.getElementById("status").textContent = ${JSON.stringify(t.states["cannot run"])};
-  for (const id of ["start", "restart", "stop"]) document.getElementById(id).disabled = true;
-}</script>`;
-
 // A lesson page in one language: its lesson text, the run bar and its
 // help line, the terminal and its key bar, the sample session, the sources.
 function lessonPage(p, lang, lesson, files, sources) {
@@ -202,7 +193,7 @@ function lessonPage(p, lang, lesson, files, sources) {
 <p class="keys touch">${t.keyBarHelpHtml}</p>
 <div class="console">
 <div id="title"></div>
-<div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
+<div class="screen" data-as-file="${escape(t.cannotRun.openedAsFile)}"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
 <div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
 </div>
 <p id="report" class="report" hidden></p>
@@ -218,8 +209,7 @@ ${sources}
 </section>
 </div>
 </main>
-<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>
-${asFile(t)}`,
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
     lang,
     "../"
   );

@@ -626,19 +626,19 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
-  // Opened as a file: where the browser runs no module from files
-  // (Chromium) the page's own inline words say why in the terminal's place;
-  // where it runs them (Firefox), the page's terminal says the same.
+  // Opened as a file: where the browser runs the page's modules from files
+  // (Firefox), the terminal says so; where it runs none (Chromium), the
+  // terminal's box does (register.js and style.css).
   const file = await browser.newPage();
   await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
+  await file.waitForFunction(() => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
+    { timeout: 20000, polling: 50 });
   await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
-  const shown = await file.evaluate(() => {
-    const rows = document.querySelector("#terminal .xterm-rows");
-    return [(rows || document.getElementById("terminal")).textContent.replace(/\s+/g, " "),
-      document.getElementById("status").textContent, document.getElementById("start").disabled];
-  });
-  check(/^ ?Opened as a file, the page cannot run/.test(shown[0]) && shown[1] === "cannot run" && shown[2],
-    "a page opened as a file: the page says so in the terminal's place and Start is off " + JSON.stringify(shown));
+  if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+  else {
+    const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
+    check(/Opened as a file, the page cannot run/.test(box), "a page opened as a file, its modules not run: the terminal's box says so " + box);
+  }
   await file.close();
 }
 

@@ -61,7 +61,6 @@ const term = new Terminal({
   fontSize: 15,
   theme: Object.assign({}, theme),
 });
-screen.textContent = ""; // what the page said before its modules ran
 term.open(screen);
 // Everything written to the terminal goes through here, in its order.
 const out = terminalOutput(term);
