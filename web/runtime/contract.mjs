@@ -18,9 +18,11 @@
 // those bytes are drawn (else they count as drawn at once); the page counts
 // them in the channel, and the worker sends at most a window of output
 // (channel.mjs: OUTPUT_WINDOW) ahead of what is drawn, the program's next
-// write waiting meanwhile.
+// write waiting meanwhile. A call with `ring` comes through the channel's
+// output ring (channel.mjs: putOutput), not as a message of its own; the
+// page takes the ring's bytes once a frame and before any other message.
 export const PAGE_CALLS = {
-  conWrite: { args: ["bytes"], answer: null, drawn: true }, // descriptor 1, UTF-8
+  conWrite: { args: ["bytes"], answer: null, drawn: true, ring: true }, // descriptor 1, UTF-8
   conError: { args: ["bytes"], answer: null, drawn: true }, // descriptor 2, as written
   conRead: { args: ["number"], answer: "bytes" }, // (size) up to size typed bytes; none at the end of input
   conKey: { args: [], answer: "number" }, // the next key's first byte, not echoed
@@ -43,7 +45,9 @@ export const PAGE_CALLS = {
 //   {type: "call", name, args}  a page function of PAGE_CALLS, its
 //       arguments as the contract says; one that waits is answered through
 //       the channel (answerCall), never by a message
+//   {type: "output"}            the ring has bytes the page has not taken
+//       (channel.mjs: putOutput); told once until the page takes them
 //   {type: "files", changes}    what the program changed in its folder
 //       (folder.mjs: takeChanges)
 //   {type: "end", ...how}       how the program ended (program.mjs)
-export const MESSAGE = { start: "start", call: "call", files: "files", end: "end" };
+export const MESSAGE = { start: "start", call: "call", output: "output", files: "files", end: "end" };

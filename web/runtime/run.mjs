@@ -15,7 +15,7 @@
 // worker at once; ended is the promise of how the run ended: {code,
 // leaks} or a fault (program.mjs), {stopped: true} after stop(), or
 // {cannot: why} for a run that could not start.
-import { CHANNEL, answerCall, countDrawn } from "./channel.mjs";
+import { CHANNEL, answerCall, countDrawn, takeOutput, freeOutput } from "./channel.mjs";
 import { PAGE_CALLS, MESSAGE } from "./contract.mjs";
 
 export function startRun(worker, con, begin, folder) {
@@ -57,9 +57,43 @@ export function startRun(worker, con, begin, folder) {
     });
     drawnUntold += size;
   };
+  // The program's standard output, taken from the channel's ring (the
+  // contract's call with `ring`) and handed to the console as one write;
+  // its bytes are freed in the ring once drawn.
+  const ringCall = Object.keys(PAGE_CALLS).find((name) => PAGE_CALLS[name].ring);
+  let taken = 0; // the ring's bytes taken (wraps as the worker's count does)
+  const takeRing = () => {
+    if (over) return;
+    const bytes = takeOutput(channel, taken);
+    if (bytes.length === 0) return;
+    taken = (taken + bytes.length) | 0;
+    const value = typeof con[ringCall] === "function" ? con[ringCall](bytes) : undefined;
+    const drawn = () => over || freeOutput(channel, bytes.length);
+    if (value && typeof value.then === "function") value.then(drawn, drawn);
+    else drawn();
+  };
+  // Told there is output: taken at the next animation frame (a page that
+  // gets no frames, as one behind others, within a tenth of a second; under
+  // Node, at once after this turn), so that a flood is taken a frame's
+  // worth at a time.
+  let pending = false;
+  const takeSoon = () => {
+    if (pending) return;
+    pending = true;
+    const take = () => {
+      if (!pending) return;
+      pending = false;
+      takeRing();
+    };
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(take);
+    setTimeout(take, typeof requestAnimationFrame === "function" ? 100 : 0);
+  };
   worker.onmessage = (event) => {
     const m = event.data;
     if (over) return;
+    if (m.type === MESSAGE.output) return takeSoon();
+    // What the program wrote before this message comes first.
+    takeRing();
     if (m.type === MESSAGE.call) {
       const call = PAGE_CALLS[m.name];
       if (!call) return end({ fault: "the page has no function " + m.name });

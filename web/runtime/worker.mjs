@@ -10,7 +10,7 @@
 // completes a change (at most every 100 ms), before every wait and at the
 // end. The messages are those of the contract (MESSAGE).
 import { runProgram } from "./program.mjs";
-import { CHANNEL, ANSWER_ROOM, awaitAnswer, awaitDrawn } from "./channel.mjs";
+import { CHANNEL, ANSWER_ROOM, awaitAnswer, awaitDrawn, putOutput } from "./channel.mjs";
 import { PAGE_CALLS, MESSAGE } from "./contract.mjs";
 import { Folder } from "./folder.mjs";
 
@@ -22,8 +22,9 @@ function sendChanges(folder) {
 }
 
 // The host of program.mjs in the page: every page function forwarded
-// under its name, its bytes handed over; output waits while the page has
-// a window of it still to draw; a call that waits sends the folder's
+// under its name, its bytes handed over; standard output goes into the
+// channel's ring, the page told once until it takes it; output waits while
+// the page has a window of it still to draw; a call that waits sends the folder's
 // changes first, and one answered with bytes asks for at most what the
 // channel holds.
 function pageHost(channel, folder) {
@@ -38,7 +39,12 @@ function pageHost(channel, folder) {
       return Atomics.wait(signal, CHANNEL.pause, 0, ms);
     },
   };
+  const tell = () => postMessage({ type: MESSAGE.output });
   for (const [name, call] of Object.entries(PAGE_CALLS)) {
+    if (call.ring) {
+      host[name] = (bytes) => putOutput(channel, bytes, tell);
+      continue;
+    }
     host[name] = (...args) => {
       const handed = args.filter((a) => a instanceof Uint8Array).map((a) => a.buffer);
       const send = () => postMessage({ type: MESSAGE.call, name, args }, handed);
