@@ -146,27 +146,35 @@ int main() {
   }
 
   // Output waits for the page: with nothing drawn, the worker sends no more
-  // than the window; once drawn, the program goes on.
+  // than the window; once drawn, the program goes on, and its lines come
+  // whole and in order however often the ring wraps.
   {
     const { OUTPUT_WINDOW } = await import("./channel.mjs");
     const { con } = recorder("loop");
     const undrawn = [];
-    let bytes = 0;
+    let bytes = 0, drawing = false;
+    const text = [];
     con.conWrite = (b) => {
       bytes += b.length;
-      return new Promise((resolve) => undrawn.push(resolve));
+      text.push(decode(b));
+      return drawing ? undefined : new Promise((resolve) => undrawn.push(resolve));
     };
     const run = startRun(new ThreadWorker(), con, { module, files: {} });
     await later(1000);
     const held = bytes;
     await later(300);
     const still = bytes;
+    drawing = true;
     undrawn.splice(0).forEach((drawn) => drawn());
-    await later(300);
+    await later(500);
     run.stop();
-    check(held > OUTPUT_WINDOW / 2 && held <= OUTPUT_WINDOW && still === held && bytes > held,
+    check(held > OUTPUT_WINDOW / 2 && held <= OUTPUT_WINDOW && still === held && bytes > 4 * OUTPUT_WINDOW,
       `output waits while the page has not drawn it: ${held} bytes sent undrawn (window ${OUTPUT_WINDOW}), ` +
       `${still - held} more meanwhile, ${bytes - held} once drawn`);
+    const lines = text.join("").split("\n").slice(1, -1); // past "name? hi loop 65", to the last whole line
+    const wrong = lines.findIndex((line, i) => line !== "line " + i);
+    check(lines.length > 1000 && wrong < 0,
+      `the lines through the ring whole and in order: ${lines.length} lines` + (wrong < 0 ? "" : `, line ${wrong} is ${JSON.stringify(lines[wrong])}`));
   }
 
   // A line written before the program computes without writing shows at
