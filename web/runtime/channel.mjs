@@ -4,9 +4,10 @@
 
 // The size of the ring in bytes (a power of two): the most the worker puts
 // ahead of what the page has drawn. Past it, the program's next write
-// waits for the page. It holds a few frames of what the page's terminal
-// takes in, so that a flood does not wait for room each frame.
-export const OUTPUT_WINDOW = 256 * 1024;
+// waits for the page. A flood moves about a ring each two frames (taken at
+// one, drawn by the next): a larger ring is faster, but WebKit's memory
+// under a flood grows with what each frame hands the terminal.
+export const OUTPUT_WINDOW = 64 * 1024;
 
 export const CHANNEL = {
   state: 0, // 0 while a call waits, 1 once the page has answered
