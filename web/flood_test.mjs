@@ -173,7 +173,8 @@ try {
   let w;
   while (!(w = await seen(page)).shown && Date.now() - computing < 2000) await sleep(50);
   check(w.shown && w.shown - computing < 1500 && /running/.test(w.state),
-    `the line before a computation shown while it computes: after ${w.shown ? w.shown - computing : "-"} ms, the program ${w.state}`);
+    `the line before a computation shown while it computes: ${w.shown ? w.shown - computing : "-"} ms from the build seen done ` +
+    `(the page is polled, so it may be less than 0), the program ${w.state}`);
   await press(page, "#reset");
 
   check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
