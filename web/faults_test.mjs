@@ -15,15 +15,13 @@
 // again, Reset, Start). A case whose edit does not apply to the site's
 // lesson is skipped, with a line saying why. Closes with "faults (ENGINE):
 // N passed, M failed".
-import { execFile, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { top, openLesson, edit, run, press } from "./compile/browser.mjs";
+import kit from "./browser.js";
 
-const require = createRequire(import.meta.url);
-const shared = require("./browser.js");
-const { engine, rest } = shared.engineArgs(process.argv.slice(2));
+const { top, editorPage, edit, run, press, playKeys, tally, terminalRun } = kit;
+const { engine, rest } = kit.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
 const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
@@ -71,13 +69,8 @@ const folders = Object.fromEntries(
   String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
     .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failed++;
-  return ok;
-}
+const t = tally(`faults (${engine})`);
+const { check } = t;
 
 // What the shell says when a program it started is ended by `signal`.
 function shellWords(signal) {
@@ -88,41 +81,23 @@ function shellWords(signal) {
   return m[1].replace(/ \(core dumped\)$/, "");
 }
 
-const hex = (s) => Buffer.from(s, "utf8").toString("hex");
-function terminalRun(c) {
-  const keys = c.lines.map((l) => "L " + hex(l + "\r")).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
-  return new Promise((resolve, reject) => {
-    const child = execFile(path.join(build, "tests/pty_screens"),
-      ["--dir", path.join(top, "apps", folders[c.program]), path.join(build, "faults", "fault_" + c.name)],
-      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
-    child.stdin.end(keys);
-  });
-}
+// The case's lines, each with its Enter, and its keys.
+const typed = (c) => ({ lines: c.lines.map((l) => l + "\r"), keys: c.keys });
+const native = (c) => terminalRun(build, { dir: path.join(top, "apps", folders[c.program]),
+  program: path.join(build, "faults", "fault_" + c.name), ...typed(c) });
 
 const state = (page) => page.evaluate(() => window.lesson.state);
-const screenText = async (page) => (await shared.screenText(page)).split("\n").map((r) => r.trimEnd()).join("\n").trimEnd();
+const screenText = async (page) => (await kit.screenText(page)).split("\n").map((r) => r.trimEnd()).join("\n").trimEnd();
 
 // Types the case's lines at the program's line prompts and its keys at its
 // key waits (Ctrl+D, then Enter, once they run out), as pty_screens does,
 // until the program ends.
-async function play(page, c) {
-  const lines = c.lines.slice(), keys = c.keys.slice();
-  for (let waits = 0; waits < 50; waits++) {
-    await page.waitForFunction((n) => /^ended/.test(window.lesson.state) ||
-      (/^waiting/.test(window.lesson.state) && window.lesson.waits() > n && window.lesson.keysLeft() === 0),
-    { timeout: 60000, polling: 20 }, waits);
-    const now = await state(page);
-    if (/^ended/.test(now)) return now;
-    const line = now === "waiting for a line";
-    await shared.typeKeys(page, line ? (lines.length ? lines.shift() + "\r" : "\x04") : keys.length ? keys.shift() : "\r");
-  }
-  return "stuck";
-}
+const play = async (page, c) => (await playKeys(page, typed(c), { waits: 50, timeout: 60000 })).state;
 
 // A lesson page with the case's edits made in its editor, Run; `page` names
 // another page of the lesson than its English one.
 async function editAndRun(browser, url, c, page = "") {
-  page = await openLesson(browser, url, c.program + (page ? "/" + page + "?" : ""));
+  page = await editorPage(browser, url, c.program + (page ? "/" + page + "?" : ""));
   for (const e of c.edits)
     if (!(await edit(page, e.file, e.from, e.to))) throw new Error(`${e.file} in the editor does not hold ${JSON.stringify(e.from)}`);
   const built = await run(page);
@@ -260,13 +235,10 @@ async function usableAfter(browser, url, c) {
   }
 }
 
-(async () => {
-  if (cases.length === 0) {
-    console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
-    return;
-  }
-  const terminals = await Promise.all(cases.map(terminalRun));
-  const { browser, url, close } = await shared.launch(site, engine);
+t.main(async () => {
+  if (cases.length === 0) return;
+  const terminals = await Promise.all(cases.map(native));
+  const { browser, url, close } = await kit.launch(site, engine);
   try {
     // The pages share one browser context, as one learner's pages do: its
     // storage too, where a lesson's edits are kept. So two cases of one
@@ -279,9 +251,9 @@ async function usableAfter(browser, url, c) {
     const one = async (i) => {
       busy.add(cases[i].program);
       // A case that the browser lost before it checked anything runs again.
-      const counted = passed + failed;
-      await shared.againIfLost(engine, cases[i].name, () => compare(browser, url, cases[i], terminals[i]),
-        () => passed + failed === counted).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
+      const counted = t.passed + t.failures.length;
+      await kit.againIfLost(engine, cases[i].name, () => compare(browser, url, cases[i], terminals[i]),
+        () => t.passed + t.failures.length === counted).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
       busy.delete(cases[i].program);
     };
     await one(left.shift());
@@ -307,10 +279,4 @@ async function usableAfter(browser, url, c) {
   } finally {
     await close();
   }
-  console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-})().catch((e) => {
-  console.error(e);
-  console.log(`faults (${engine}): ${passed} passed, ${failed + 1} failed`);
-  process.exit(1);
 });

@@ -1,6 +1,6 @@
 // node web/compile/compile_test.mjs SITE [--browser ENGINE] [CASE... | program:NAME... | all]
 // Editing and compiling in the lesson pages, in a headless browser
-// (web/browser.js; Chromium unless named): a changed prompt and a changed
+// (web/browser.js, the page tests' toolkit; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
 // error shown, an endless loop stopped, Reset and reload, a sleep that
 // waits its time, the program's folder (its files kept from one Run to the
@@ -21,20 +21,16 @@ import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
 import { loadCompiler } from "./cxx_runtime.mjs";
-import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
+import kit from "../browser.js";
 import programsModule from "../programs.js";
+const { top, launch: browse, engineArgs, longestFirst, editorPage, openPage, visit, editorReady, edit, run, press,
+  screenOf, screenText, waitText, tally } = kit;
 const { lessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || path.join(top, "build-web/site"));
 
-let passed = 0;
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failures.push(what);
-}
+const { check, failures, closing } = tally(`compile (${engine})`);
 
 // Counts every read and key wait and records every tone ([hz, ms]) and
 // sound (its file's name), for the prebuilt program (startProgram) and for
@@ -92,7 +88,7 @@ function instrument() {
   });
 }
 
-const open = (browser, url, name) => openLesson(browser, url, name, instrument);
+const open = (browser, url, name) => editorPage(browser, url, name, instrument);
 
 const lessonState = (page) => page.evaluate(() => window.lesson.state);
 // A screen as a learner sees it: its text, then each row's colours and the
@@ -102,16 +98,9 @@ async function screenShown(page) {
   return (await screenText(page)).trimEnd() + "\n[" + title + "]\n" + JSON.stringify({ colours, windowFg, windowBg });
 }
 
-async function waitFor(page, test, arg, timeout = 30000) {
-  try {
-    await page.waitForFunction(test, { timeout, polling: 50 }, arg);
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-const waitState = (page, pattern, timeout) =>
-  waitFor(page, (p) => new RegExp(p).test(window.lesson.state), pattern, timeout);
+const waitFor = (page, test, arg, timeout = 30000) =>
+  page.waitForFunction(test, { timeout, polling: 50 }, arg).then(() => true, () => false);
+const { waitState } = kit;
 
 const messages = (page) => page.$eval("#compile-messages", (e) => e.textContent);
 
@@ -242,7 +231,7 @@ async function sameAsPrebuilt(browser, url, program, played) {
 }
 
 async function linefind(browser, url) {
-  const page = await openLesson(browser, url, "linefind");
+  const page = await editorPage(browser, url, "linefind");
   check(await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда, Ёж №1!"),
     "linefind: its prompt is in the editor");
   const built = await run(page);
@@ -335,14 +324,12 @@ async function resetAndReload(browser, url) {
   const original = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   await edit(page, "linefind.cpp", "int main() {", "int main() {  // changed");
   await new Promise((r) => setTimeout(r, 600));
-  await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
+  await visit(page, null, { reload: true, ready: editorReady });
   const kept = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   check(kept.includes("int main() {  // changed"), "an edit is kept over a reload");
   await press(page, "#reset");
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original, "Reset brings back the lesson");
-  await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
+  await visit(page, null, { reload: true, ready: editorReady });
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original,
     "after Reset a reload shows the lesson too");
   await page.close();
@@ -351,7 +338,7 @@ async function resetAndReload(browser, url) {
 // std::this_thread::sleep_for waits its time in the page, as at a
 // terminal: the program measures it on its own steady clock.
 async function sleeps(browser, url) {
-  const page = await openLesson(browser, url, "cmpsort");
+  const page = await editorPage(browser, url, "cmpsort");
   await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n#include <thread>\nint main() {\n" +
     "  auto before = std::chrono::steady_clock::now();\n" +
     "  std::this_thread::sleep_for(std::chrono::milliseconds(300));\n" +
@@ -377,7 +364,7 @@ async function sleeps(browser, url) {
 // its download, and the next Run reads it, as does Start; a path out of the
 // folder is refused.
 async function folder(browser, url) {
-  const page = await openLesson(browser, url, "stockitem");
+  const page = await editorPage(browser, url, "stockitem");
   await edit(page, "stockitem.cpp", "int main() {\n", "#include <fstream>\n#include <iostream>\n#include <string>\n" +
     "#include <sys/stat.h>\nint main() {\n" +
     "  std::ifstream lesson(\"inventory.h\");\n  std::string first;\n  std::getline(lesson, first);\n" +
@@ -427,7 +414,7 @@ async function folder(browser, url) {
   await page.close();
 
   // On the Bulgarian page, the written file's tab and its download in Bulgarian.
-  const bg = await openLesson(browser, url, "stockitem/index.bg.html?");
+  const bg = await editorPage(browser, url, "stockitem/index.bg.html?");
   await edit(bg, "stockitem.cpp", "int main() {\n", "#include <fstream>\nint main() {\n  std::ofstream(\"a.txt\") << \"x\";\n");
   const builtBg = await run(bg);
   const said = /^built/.test(builtBg.state) && (await waitText(bg, "Press any key")) && await bg.evaluate(() => {
@@ -519,13 +506,10 @@ async function offline() {
     const ended = new Promise((resolve) => server.once("exit", resolve));
     server.kill();
     await ended;
-    page = await browser.newPage({ shared: true });
     // The browser offline as well where its driver can say so (Chromium's).
-    if (engine === "chromium") await page.setOfflineMode(true);
-    await page.goto(url);
+    page = await openPage(browser, url, { shared: true, prepare: (p) => engine === "chromium" && p.setOfflineMode(true) });
     check(/lessons/i.test(await page.title()), "offline the index opens: " + (await page.title()));
-    await page.goto(url + "linefind/");
-    const ready = await waitFor(page, () => window.editor && window.editor.view, undefined, 20000);
+    const ready = await visit(page, url + "linefind/", { ready: editorReady, timeout: 20000 }).then(() => true, () => false);
     check(ready, "offline a page not visited before opens with its editor");
     if (!ready) return;
     await press(page, "#start");
@@ -582,8 +566,7 @@ async function rebuilt() {
 
     // A page opened now finds the new build's service worker, which takes
     // over; the page after it is the new build's.
-    const look = await browser.newPage({ shared: true });
-    await look.goto(url + "cmpsort/");
+    const look = await openPage(browser, url + "cmpsort/", { shared: true });
     check(await waitFor(look, ([v, o]) => caches.keys().then((k) => k.includes("lessons-pages-" + v) &&
       !k.includes("lessons-pages-" + o)), [now.version, old.version], 60000),
     "the new build's service worker takes over with its pages, the old build's dropped");
@@ -605,19 +588,13 @@ async function rebuilt() {
 
 // A lesson page with its editor ready, the edits an earlier visit kept
 // left as they are.
-async function openKept(browser, url, name) {
-  const page = await browser.newPage({ shared: true });
-  await page.setViewport({ width: 1100, height: 1000 });
-  await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.editor && window.editor.view && navigator.serviceWorker.controller,
-    { timeout: 20000, polling: 50 });
-  return page;
-}
+const openKept = (browser, url, name) => openPage(browser, url + name + "/",
+  { shared: true, viewport: { width: 1100, height: 1000 }, ready: editorReady, timeout: 20000 });
 
 // A browser without Promise Integration (the names deleted before the
 // page's scripts run): Start and Run work as anywhere.
 async function withoutPromiseIntegration(browser, url) {
-  const page = await openLesson(browser, url, "cmpsort", () => {
+  const page = await editorPage(browser, url, "cmpsort", () => {
     delete WebAssembly.Suspending;
     delete WebAssembly.promising;
   });
@@ -646,16 +623,15 @@ async function cannotRun(browser, url) {
     check(pattern.test(text) && off[0] && off[1] === "cannot run",
       `${what}: the terminal says so and Start is off (${JSON.stringify(off)}) ` + JSON.stringify(text.trim()));
   };
-  const page = await openLesson(browser, url, "cmpsort", () => {
+  const page = await editorPage(browser, url, "cmpsort", () => {
     delete window.WebAssembly;
   });
   await said(page, /no WebAssembly/, "without WebAssembly");
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
-  const file = await browser.newPage();
-  await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  await file.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 20000, polling: 50 });
+  const file = await openPage(browser, "file://" + path.join(site, "cmpsort", "index.html"),
+    { ready: () => window.lesson && window.lesson.state, timeout: 20000 });
   await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
   await file.close();
 }
@@ -709,5 +685,5 @@ try {
 } finally {
   await close();
 }
-console.log(`compile (${engine}): ${passed} passed, ${failures.length} failed`);
+console.log(closing());
 process.exit(failures.length ? 1 : 0);
