@@ -665,7 +665,14 @@ const { browser, url, close } = await browse(site, engine);
 try {
   const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, sleeps, folder, withoutPromiseIntegration,
     cannotRun, plainHost, offline, rebuilt };
-  for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
+  const took = [];
+  for (const [name, f] of Object.entries(cases))
+    if (!only.length || only.includes(name)) {
+      const started = Date.now();
+      await f(browser, url);
+      took.push(`${name} ${((Date.now() - started) / 1000).toFixed(1)}`);
+    }
+  if (took.length) console.log(`compile: each case's time (s): ${took.join(", ")}`);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => named.length ? named.includes(p.name)
@@ -676,9 +683,11 @@ try {
     // Three pages at a time, the longest first. (More at once, on two
     // cores, left Chromium's pages behind the others without an answer for
     // minutes.)
+    const started = Date.now();
     await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p, p === played).catch((e) =>
       check(false, `${p.name}: its page broke: ${e.stack || e}`)),
       { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p === played });
+    console.log(`compile: ${list.length} programs compiled unchanged in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
 } catch (e) {
   check(false, "the test itself broke: " + (e.stack || e));
