@@ -244,8 +244,18 @@ async function linefind(browser, url) {
   await page.close();
 }
 
+// The page of cmpsort that the cases of its edits share, as a learner edits
+// one lesson again and again: opened by the first of them, and each case
+// from the lesson's sources (Reset).
+let cmpsortPage = null;
+async function cmpsortAgain(browser, url) {
+  if (!cmpsortPage) cmpsortPage = await open(browser, url, "cmpsort");
+  else await press(cmpsortPage, "#reset");
+  return cmpsortPage;
+}
+
 async function cmpsort(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   check(await edit(page, "bubble.cpp", "bool ascending(int a, int b) { return a > b; }",
     "bool ascending(int a, int b) { return a < b; }"), "cmpsort: the comparison is in the editor");
   check(/^built/.test((await run(page)).state), "cmpsort: the changed sort builds");
@@ -254,11 +264,10 @@ async function cmpsort(browser, url) {
   await page.keyboard.press("Enter");
   check(await waitText(page, "Data items in ascending order\n  89  68  45  37  12  10   8   6   4   2"),
     "cmpsort: 'ascending' now sorts from the largest down");
-  await page.close();
 }
 
 async function errors(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   // Line 15 of cmpsort.cpp gets a statement that does not compile.
   await edit(page, "cmpsort.cpp", "  int counter = 0;\n", "  int counter = 0;\n  int broken = ;\n");
   const built = await run(page);
@@ -288,11 +297,10 @@ async function errors(browser, url) {
   const linkText = await messages(page);
   check(/^not built/.test(linked.state) && /undefined symbol: NowhereDefined\(\)/.test(linkText),
     "a link error is shown as the linker writes it: " + JSON.stringify(linkText.slice(0, 200)));
-  await page.close();
 }
 
 async function stop(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   // The loop writes a dot now and then: its worker's output, which the
   // page drops once the program has ended, shows whether the worker runs.
   await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  for (volatile unsigned spin = 0;; spin = spin + 1) {\n" +
@@ -316,7 +324,6 @@ async function stop(browser, url) {
     `Stop ends the endless loop and its worker (in ${ms} ms; the worker's writes ${after}, a second later ${later})`);
   await press(page, "#start");
   check(await waitState(page, "waiting for a line", 10000), "after Stop the prebuilt program starts again");
-  await page.close();
 }
 
 async function resetAndReload(browser, url) {
@@ -338,7 +345,7 @@ async function resetAndReload(browser, url) {
 // std::this_thread::sleep_for waits its time in the page, as at a
 // terminal: the program measures it on its own steady clock.
 async function sleeps(browser, url) {
-  const page = await editorPage(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n#include <thread>\nint main() {\n" +
     "  auto before = std::chrono::steady_clock::now();\n" +
     "  std::this_thread::sleep_for(std::chrono::milliseconds(300));\n" +
@@ -356,7 +363,6 @@ async function sleeps(browser, url) {
   await press(page, "#stop");
   check(await waitState(page, "ended by Ctrl\\+C", 2000) && !(await screenText(page)).includes("slept"),
     `Stop ends a sleep of a year (in ${Date.now() - stopped} ms)`);
-  await page.close();
 }
 
 // The program's folder in the page: the lesson's files are there, what a
@@ -431,7 +437,7 @@ async function folder(browser, url) {
 // declares is there before the lesson's first line, which fails to compile
 // without it), and a header outside it is read as it stands.
 async function precompiled(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   check(/^built/.test((await run(page)).state), "cmpsort builds unchanged");
   await edit(page, "cmpsort.cpp", "#include <iomanip>\n", "constexpr DWORD early = STD_OUTPUT_HANDLE;\n#include <iomanip>\n");
   const second = await run(page);
@@ -444,7 +450,6 @@ async function precompiled(browser, url) {
   const third = await run(page);
   check(/^built/.test(third.state) && (await waitText(page, "map 4 sorted 123")),
     "a lesson that includes <map> and <algorithm> builds and runs: " + third.state);
-  await page.close();
 }
 
 // What the compiler's folders send over the wire for one load: each file as
@@ -663,8 +668,10 @@ const only = args.slice(1);
 const sampled = ["fifolifo", "orderlab", "bitladder", "markmean"];
 const { browser, url, close } = await browse(site, engine);
 try {
-  const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, sleeps, folder, withoutPromiseIntegration,
-    cannotRun, plainHost, offline, rebuilt };
+  // The cases of cmpsort's page (errors, precompiled, cmpsort, stop, sleeps)
+  // one after another, the one that needs its program not yet started first.
+  const cases = { timing, errors, precompiled, cmpsort, stop, sleeps, linefind, resetAndReload, folder,
+    withoutPromiseIntegration, cannotRun, plainHost, offline, rebuilt };
   const took = [];
   for (const [name, f] of Object.entries(cases))
     if (!only.length || only.includes(name)) {
@@ -672,6 +679,7 @@ try {
       await f(browser, url);
       took.push(`${name} ${((Date.now() - started) / 1000).toFixed(1)}`);
     }
+  if (cmpsortPage) await cmpsortPage.close();
   if (took.length) console.log(`compile: each case's time (s): ${took.join(", ")}`);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
