@@ -68,9 +68,10 @@ grep -q '^welcome \\- greeting$' "$build/man/welcome.1" || fail "its manual page
 if [ "${WEB:-}" = 1 ]; then
   site_build=$work/build-web
   # The console layer compiles the same for any lessons: where the whole
-  # site was built, its compiler runs are taken from that build's cache.
-  cache=$site_build/web-cache
-  [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
+  # site was built, its compiler runs are taken from that build's cache
+  # (WEB_CACHE where it names one, as it does for the whole site's build).
+  cache=${WEB_CACHE:-$site_build/web-cache}
+  [ -z "${WEB_CACHE:-}" ] && [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
   WEB_BUILD=$site_build WEB_CACHE=$cache "$top/web/build.sh" >"$work/web.log" 2>&1 ||
     { tail -30 "$work/web.log" | shown; fail "its site does not build"; }
   cmake --build "$build" -j 4 --target pty_screens >>"$work/build.log" 2>&1 ||
