@@ -10,7 +10,8 @@
 #                                the programs, from their declarations
 #   BUILD/pages/README.bg.md     the Bulgarian index: docs/README.bg.md with
 #                                the table (DESCRIPTION_BG) and every
-#                                program's NAME.bg.md
+#                                program's lines for the teacher (the
+#                                section "За преподавателя" of NAME.bg.md)
 #   BUILD/man/NAME.1             a program's manual page: its name and
 #                                title, the opening paragraph of its page,
 #                                what it reads and does at the console
@@ -67,7 +68,13 @@ function(suite_make_docs)
       configure_file(${dir}/${name}.png ${SUITE_DOCS_DIR}/screenshots/${name}.png COPYONLY)
     endif()
     if(EXISTS ${dir}/${name}.bg.md)
+      # The Bulgarian lesson's lines for the teacher, its last section.
       suite_read_source(bg ${dir}/${name}.bg.md)
+      string(FIND "${bg}" "\n## За преподавателя\n" at)
+      if(at GREATER_EQUAL 0)
+        string(SUBSTRING "${bg}" ${at} -1 bg)
+        string(REGEX REPLACE "^\n## [^\n]*\n" "" bg "${bg}")
+      endif()
       string(STRIP "${bg}" bg)
       string(APPEND lines_bg "### ${name}\n\n${bg}\n\n![${name}](screenshots/${name}.png)\n\n")
     endif()

@@ -1,6 +1,7 @@
-# How a lesson is declared, read the same way by the build (Suite.cmake) and
-# by the list of programs that the scripts, the tests, the documents and the
-# site are made from (tools/programs.cmake).
+# How a lesson is declared, read once, by the build (Suite.cmake), which
+# writes every declaration out as its manifest (BUILD/programs.json,
+# Manifest.cmake): the scripts, the tests, the documents and the site are
+# made from that.
 #
 # A lesson is a folder: apps/FOLDER/, or one named in EXTRA_LESSONS. Its
 # CMakeLists.txt declares each of its programs with add_program(NAME ...),
@@ -8,7 +9,8 @@
 # each program NAME:
 #   its sources
 #   NAME.md                         its page (docs/README.md says what it holds)
-#   NAME.bg.md                      its lines for the teacher, in Bulgarian
+#   NAME.bg.md                      its page in Bulgarian, without the sample (the
+#                                   same headings and links as NAME.md)
 #   NAME.png                        its screenshot (docs/make_screenshots.sh)
 #   transcripts/NAME/CASE.in, .out  its whole runs, input and output
 #   transcripts/NAME/answers.txt    its good answers, one a line, for the
@@ -18,15 +20,43 @@
 # Everything else (the indexes, the tables, the manual pages, the site) is
 # made from these (cmake/Docs.cmake, web/make_site.js).
 
-# The groups of the index, in its order: the word a manifest names in GROUP,
-# the group's name in English and in Bulgarian.
-set(SUITE_GROUPS
-  "pointers|Pointers|Указатели"
-  "arrays|Arrays and strings|Масиви и низове"
-  "records|Records and objects|Записи и обекти"
-  "memory|Memory obtained at run time|Динамична памет"
-  "containers|Containers|Контейнери"
-  "sorting|Sorting|Сортиране")
+# add_group(ID EN "name" BG "name"): a group of the index, one declaration
+# each: ID is the word a manifest names in GROUP, EN and BG the group's name
+# in English and in Bulgarian, as the index's headings and its introduction
+# show them. The index shows the groups in the order of their declarations:
+# the suite's below, then any that a lesson's folder declares (before its
+# programs name it).
+function(add_group id)
+  cmake_parse_arguments(PARSE_ARGV 1 G "" "EN;BG" "")
+  set(where "add_group(${id})")
+  if(NOT id MATCHES "^[a-z][a-z0-9_]*$")
+    message(FATAL_ERROR "${where}: a group's word is small letters, digits and _, "
+            "a letter first.")
+  endif()
+  if(G_UNPARSED_ARGUMENTS OR G_EN STREQUAL "" OR G_BG STREQUAL "")
+    message(FATAL_ERROR "${where} takes EN \"its name in English\" and "
+            "BG \"its name in Bulgarian\", and nothing else.")
+  endif()
+  get_property(ids GLOBAL PROPERTY SUITE_GROUPS)
+  if(id IN_LIST ids)
+    message(FATAL_ERROR "${where}: the group ${id} is declared already.")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SUITE_GROUPS ${id})
+  set_property(GLOBAL PROPERTY SUITE_GROUP_${id}_EN "${G_EN}")
+  set_property(GLOBAL PROPERTY SUITE_GROUP_${id}_BG "${G_BG}")
+endfunction()
+
+# The suite's groups, in the index's order (declared once, however often
+# this file is included).
+get_property(suite_groups_declared GLOBAL PROPERTY SUITE_GROUPS SET)
+if(NOT suite_groups_declared)
+  add_group(pointers EN "Pointers" BG "Указатели")
+  add_group(arrays EN "Arrays and strings" BG "Масиви и низове")
+  add_group(records EN "Records and objects" BG "Записи и обекти")
+  add_group(memory EN "Memory obtained at run time" BG "Динамична памет")
+  add_group(containers EN "Containers" BG "Контейнери")
+  add_group(sorting EN "Sorting" BG "Сортиране")
+endif()
 
 # The kinds of text that may change from one run to the next (VARIES), which
 # the comparisons of two runs take by kind only.
@@ -34,10 +64,12 @@ set(SUITE_VARYING_KINDS addresses cards)
 
 # add_program(NAME
 #   SOURCES file...          its sources, the first holding main
-#   [LIBS lib...]            libraries of the build it links with
+#   [LIBS lib...]            libraries of the build it links with (not in a
+#                            web build: the page compiles a program from its
+#                            SOURCES alone, as a learner edits them)
 #   [KEEPS_MEMORY]           it holds memory to its end on purpose (the leak
 #                            checks leave it alone)
-#   GROUP word               its group in the index (SUITE_GROUPS)
+#   GROUP word               its group in the index (add_group)
 #   TITLE "short title"      the page's and the manual page's title
 #   DESCRIPTION "..."        what it does, in one line, in English
 #   DESCRIPTION_BG "..."     the same in Bulgarian
@@ -57,13 +89,13 @@ set(SUITE_PROGRAM_FLAGS KEEPS_MEMORY PAUSES)
 set(SUITE_PROGRAM_VALUES GROUP TITLE)
 set(SUITE_PROGRAM_LISTS SOURCES LIBS VARIES SOUNDS SCREENSHOT)
 set(SUITE_PROGRAM_TEXTS DESCRIPTION DESCRIPTION_BG READS CONSOLE)
+# suite_program_arguments(PREFIX), in add_program(NAME ...): the parts of
+# the declaration, PREFIX_PART each. They are taken from add_program's own
+# arguments as given (PARSE_ARGV), so that a text keeps every character it
+# was declared with: its ';', backslashes and new lines.
 macro(suite_program_arguments prefix)
-  cmake_parse_arguments(${prefix} "${SUITE_PROGRAM_FLAGS}" "${SUITE_PROGRAM_VALUES}"
-                        "${SUITE_PROGRAM_LISTS};${SUITE_PROGRAM_TEXTS}" ${ARGN})
-  # A ';' in a text splits it into list items: joined again.
-  foreach(_text IN LISTS SUITE_PROGRAM_TEXTS)
-    string(JOIN ";" ${prefix}_${_text} ${${prefix}_${_text}})
-  endforeach()
+  cmake_parse_arguments(PARSE_ARGV 1 ${prefix} "${SUITE_PROGRAM_FLAGS}"
+                        "${SUITE_PROGRAM_VALUES};${SUITE_PROGRAM_TEXTS}" "${SUITE_PROGRAM_LISTS}")
 endmacro()
 
 # suite_program_check(NAME PREFIX FOLDER): stops with a sentence naming
@@ -72,7 +104,7 @@ function(suite_program_check name prefix folder)
   set(where "add_program(${name}) in ${folder}/CMakeLists.txt")
   set(wanted
     "SOURCES|its source files"
-    "GROUP|its group in the index, one of the words of SUITE_GROUPS in cmake/Programs.cmake"
+    "GROUP|its group in the index, one of the words that add_group declares (cmake/Programs.cmake)"
     "TITLE|its short title, for its page and its manual page"
     "DESCRIPTION|what it does, in one line in English, for the index and the tables"
     "DESCRIPTION_BG|what it does, in one line in Bulgarian, for the Bulgarian index"
@@ -90,14 +122,11 @@ function(suite_program_check name prefix folder)
     message(FATAL_ERROR "${where}: \"${${prefix}_UNPARSED_ARGUMENTS}\" is no part of a "
             "declaration (cmake/Programs.cmake lists them).")
   endif()
-  set(groups)
-  foreach(group IN LISTS SUITE_GROUPS)
-    string(REGEX REPLACE "\\|.*" "" group "${group}")
-    list(APPEND groups ${group})
-  endforeach()
+  get_property(groups GLOBAL PROPERTY SUITE_GROUPS)
   if(NOT ${prefix}_GROUP IN_LIST groups)
     message(FATAL_ERROR "${where}: GROUP ${${prefix}_GROUP} is none of the index's groups "
-            "(${groups}, SUITE_GROUPS in cmake/Programs.cmake).")
+            "(${groups}: add_group in cmake/Programs.cmake, or in the lesson's folder "
+            "before its programs).")
   endif()
   foreach(kind IN LISTS ${prefix}_VARIES)
     if(NOT kind IN_LIST SUITE_VARYING_KINDS)
@@ -111,7 +140,11 @@ function(suite_program_check name prefix folder)
     endif()
   endforeach()
   list(LENGTH ${prefix}_SCREENSHOT shot)
-  if(NOT shot EQUAL 0 AND NOT shot EQUAL 2)
+  set(index "")
+  if(shot EQUAL 2)
+    list(GET ${prefix}_SCREENSHOT 1 index)
+  endif()
+  if(NOT shot EQUAL 0 AND NOT index MATCHES "^-?[1-9][0-9]*$")
     message(FATAL_ERROR "${where}: SCREENSHOT takes a text and an index (1 the first "
             "moment showing the text, -1 the last).")
   endif()

@@ -142,8 +142,8 @@ endfunction()
 # add_program(NAME ...): the one declaration of a program, its manifest
 # (cmake/Programs.cmake lists its parts). ./run's list, the indexes, tables
 # and manual pages made in the build, the site and the checks over every
-# program all come from it, through tools/programs.cmake or the properties
-# below. Builds the program NAME on the terminal backend and its twin
+# program all come from it, through the build's manifest (programs.json,
+# cmake/Manifest.cmake) or the properties below. Builds the program NAME on the terminal backend and its twin
 # NAME_scripted on the scripted backend (tests only), and registers one
 # transcript test for every transcripts/NAME/CASE.out beside this folder's
 # CMakeLists.txt: NAME_scripted runs with CASE.in (if present) as its
@@ -157,13 +157,21 @@ endfunction()
 # made over every program (docs/, robustness/, the packages, the lessons
 # edited to break in testing/faults/).
 include(${CMAKE_CURRENT_LIST_DIR}/Programs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
 # Where the build puts the pages, indexes and manual pages it makes from the
 # lessons (cmake/Docs.cmake).
 set(SUITE_DOCS_DIR ${CMAKE_BINARY_DIR}/pages)
 set(SUITE_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 function(add_program NAME)
-  suite_program_arguments(P ${ARGN})
+  suite_program_arguments(P)
   suite_program_check(${NAME} P ${CMAKE_CURRENT_SOURCE_DIR})
+  if(SUITE_WEB AND P_LIBS)
+    message(FATAL_ERROR "add_program(${NAME}) in ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt: "
+            "LIBS ${P_LIBS} cannot be linked in the web build: the page compiles a program "
+            "from its SOURCES alone, as a learner edits them. Name the library's sources in "
+            "SOURCES instead (as deckdeal names cards.cpp).")
+  endif()
+  suite_program_manifest(${NAME} P ${CMAKE_CURRENT_SOURCE_DIR})
   if(SUITE_WEB)
     # Both are compiled by the site build (web/CMakeLists.txt), into SUITE_WEB_BIN.
     set(twin ${SUITE_WEB_BIN}/${NAME}_scripted.wasm)

@@ -5,7 +5,7 @@
 # matrix; its page NAME.md headed "# NAME: TITLE", with a
 # sample session, its screenshot NAME.png shown on it, and lines for the
 # teacher whose links name functions that the folder's files still hold;
-# the same lines in Bulgarian, NAME.bg.md, with the same links. And what the
+# the same page in Bulgarian, NAME.bg.md, with the same links. And what the
 # build made from them (cmake/Docs.cmake): the page and its picture in MADE,
 # its rows in both indexes there, its manual page in MAN. Every failure is
 # a sentence that names the missing piece.

@@ -23,7 +23,7 @@ fi
 
 # NAME|FOLDER of every program, FOLDER under apps/.
 declare -A folder_of
-while IFS='|' read -r name folder _; do folder_of[$name]=$folder; done < <(tools/programs.sh list)
+while IFS='|' read -r name folder _; do folder_of[$name]=$folder; done < <(BUILD="$build" tools/programs.sh list)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${!folder_of[@]}")
 for name in "${names[@]}"; do

@@ -29,7 +29,7 @@ fi
 # declaration's SCREENSHOT) is the text its screen shows and which of the
 # moments showing it (1 the first, -1 the last); the moments are the waits
 # for input and the pauses in the output. None: the last moment of the run.
-shots=$(tools/programs.sh part SCREENSHOT)
+shots=$(BUILD="$build" tools/programs.sh part SCREENSHOT)
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   while IFS='|' read -r name _; do names+=("$name"); done <<<"$shots"

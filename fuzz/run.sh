@@ -42,7 +42,7 @@ CC=afl-gcc CXX=afl-g++ cmake -S . -B "$build" -DSANITIZE=ON -DSUITE_SMALL_BUDGET
 declare -A folder_of
 while IFS='|' read -r name folder _; do
   folder_of[$name]=$root/apps/$folder
-done < <(ONLY_APPS="${FUZZ_ONLY_APPS:-}" tools/programs.sh list)
+done < <(BUILD="$build" tools/programs.sh list)
 if [ $# -gt 0 ]; then programs=("$@"); else mapfile -t programs < <(printf '%s\n' "${!folder_of[@]}" | sort); fi
 targets=()
 for p in "${programs[@]}"; do

@@ -5,13 +5,14 @@
 # testing/lesson/greeting is copied into WORK under another name, its
 # program renamed inside the copy only (greet becomes welcome), and the copy
 # is given to a build of that lesson alone (EXTRA_LESSONS and ONLY_APPS, in
-# WORK/build, configured with the CMAKE_ARGUMENTs): the reader lists it in
-# its group; the build builds it, passes its transcripts, checks its page's
-# sample session against a run at a terminal and makes its manual page, its
-# page with its picture and its rows in both indexes (docs.pages checks
-# them); nothing in the source tree changes. With WEB=1 in the environment
-# it then builds the site of that lesson alone (web/build.sh) and runs the
-# browser test and the page against the terminal on it.
+# WORK/build, configured with the CMAKE_ARGUMENTs): the build's manifest
+# lists it in the group that the lesson declares; the build builds it,
+# passes its transcripts, checks its page's sample session against a run at
+# a terminal and makes its manual page, its page with its picture and its
+# rows in both indexes (docs.pages checks them); nothing in the source tree changes. With WEB=1 in the environment
+# it then builds the site of that lesson alone (web/build.sh): both indexes
+# show the lesson's group; and runs the browser test and the page against
+# the terminal on it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$1
@@ -45,16 +46,16 @@ while IFS= read -r -d '' path; do
 done < <(find "$lesson" -depth -name 'greet*' -print0)
 grep -rIqw greet "$lesson" && fail "the copy still names greet"
 
-# The reader takes it, in its group.
+# Its build, whose manifest lists it in its group.
 export ONLY_APPS=welcoming EXTRA_LESSONS=$lesson
-listed=$("$top/tools/programs.sh" part GROUP)
-[ "$listed" = "welcome|$(realpath --relative-to="$top/apps" "$lesson")|arrays" ] ||
-  fail "tools/programs.sh lists \"$listed\", not the lesson welcome in its group"
-
-# Its build and its tests there.
 build=$work/build
 cmake -S "$top" -B "$build" -DONLY_APPS="$ONLY_APPS" -DEXTRA_LESSONS="$EXTRA_LESSONS" "$@" \
   >"$work/build.log" 2>&1 || { shown "$work/build.log"; fail "the build does not configure"; }
+listed=$(BUILD=$build "$top/tools/programs.sh" part GROUP)
+[ "$listed" = "welcome|$(realpath --relative-to="$top/apps" "$lesson")|greetings" ] ||
+  fail "tools/programs.sh lists \"$listed\", not the lesson welcome in its group"
+
+# Its tests there.
 cmake --build "$build" -j 4 --target welcome welcome_scripted transcript sample_session \
   >>"$work/build.log" 2>&1 || { tail -30 "$work/build.log" | shown; fail "the build fails"; }
 (cd "$build" && ctest --no-tests=error -R '^(welcome\.|docs\.|programs\.)' --output-on-failure) \
@@ -69,11 +70,15 @@ if [ "${WEB:-}" = 1 ]; then
   site_build=$work/build-web
   # The console layer compiles the same for any lessons: where the whole
   # site was built, its compiler runs are taken from that build's cache
-  # (WEB_CACHE where it names one, as it does for the whole site's build).
-  cache=${WEB_CACHE:-$site_build/web-cache}
-  [ -z "${WEB_CACHE:-}" ] && [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
+  # (or from the one WEB_CACHE names).
+  cache=$site_build/web-cache
+  [ -d "$top/build-web/web-cache" ] && cache=$top/build-web/web-cache
+  cache=${WEB_CACHE:-$cache}
   WEB_BUILD=$site_build WEB_CACHE=$cache "$top/web/build.sh" >"$work/web.log" 2>&1 ||
     { tail -30 "$work/web.log" | shown; fail "its site does not build"; }
+  grep -q '<h2>Greetings</h2>' "$site_build/site/index.html" &&
+    grep -q '<h2>Поздрави</h2>' "$site_build/site/index.bg.html" ||
+    fail "the site's indexes do not show the lesson's group"
   cmake --build "$build" -j 4 --target pty_screens >>"$work/build.log" 2>&1 ||
     { tail -30 "$work/build.log" | shown; fail "pty_screens does not build"; }
   node "$top/web/browser_test.js" "$site_build/site" >"$work/browser.log" 2>&1 ||

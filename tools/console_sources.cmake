@@ -14,7 +14,7 @@ set(SUITE_WEB ON)
 set(SUITE_CONSOLE_BACKEND web)
 set(SUITE_TESTS OFF)
 set(CMAKE_CURRENT_SOURCE_DIR ${root}/console)
-foreach(command IN ITEMS add_executable add_dependencies add_test add_unit_test find_package
+foreach(command IN ITEMS add_custom_command add_custom_target add_executable add_dependencies add_test add_unit_test find_package
                          install option set_property set_target_properties set_tests_properties
                          suite_cp1251 suite_transcript_command target_compile_definitions
                          target_compile_options target_include_directories

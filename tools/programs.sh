@@ -1,47 +1,68 @@
 #!/usr/bin/env bash
-# The programs of the suite as their lessons' folders declare them, each
-# once, in add_program(NAME ...) in apps/*/CMakeLists.txt (cmake/Programs.cmake
-# lists the parts of a declaration), read by CMake (tools/programs.cmake).
-# Needs no build, only cmake. The lessons are those of apps/ and of
-# EXTRA_LESSONS, limited by ONLY_APPS, both from the environment as the
-# build's options of those names.
+# The programs of a build as their lessons' folders declare them, each once,
+# in add_program(NAME ...) (cmake/Programs.cmake lists the parts of a
+# declaration), read from the manifest that the build's configure writes
+# (BUILD/programs.json, cmake/Manifest.cmake). BUILD is the build folder,
+# build/ unless the environment names another; its lessons are the ones
+# its options ONLY_APPS and EXTRA_LESSONS chose. A build folder not yet
+# configured is configured first, with ONLY_APPS and EXTRA_LESSONS from the
+# environment (default: every lesson of apps/); one whose lessons' files
+# changed since is configured again, as its next build would be.
 #
 #   tools/programs.sh list         NAME|FOLDER|TITLE|DESCRIPTION|SOURCES, one a
 #                                  line (FOLDER under apps/, SOURCES: its files,
 #                                  blank-separated)
-#   tools/programs.sh json         every part of every declaration, and the
-#                                  index's groups (tools/programs.cmake says how)
+#   tools/programs.sh json         the manifest itself: every part of every
+#                                  declaration and the index's groups
 #   tools/programs.sh part PART    NAME|FOLDER|VALUE of one part (PAUSES,
 #                                  SCREENSHOT...), one a line
-#   tools/programs.sh check NAME...
-#                                  fails when NAMEs (the build's list) are not
-#                                  the declared programs
+#   tools/programs.sh check FILE...
+#                                  fails when the FILEs (the build's programs)
+#                                  are not the manifest's programs, one each,
+#                                  or one of them is missing
+#   tools/programs.sh path         the manifest's path
 set -euo pipefail
 export LC_ALL=C
-cd "$(dirname "$0")/.."
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$top/build}
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+manifest=$build/programs.json
 
-case "${1:-}" in
-  list)
-    cmake -P tools/programs.cmake
-    ;;
-  json)
-    cmake -DFORMAT=json -P tools/programs.cmake
-    ;;
-  part)
-    cmake -DFORMAT=part "-DPART=${2:?which part}" -P tools/programs.cmake
-    ;;
+usage() {
+  sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+case "${1:-}" in list | json | part | check | path) ;; *) usage ;; esac
+
+# The manifest, configured first where it is missing or out of date.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build" -DONLY_APPS="${ONLY_APPS:-}" -DEXTRA_LESSONS="${EXTRA_LESSONS:-}" \
+    >"$log" 2>&1 || { cat "$log" >&2; echo "tools/programs.sh: $build does not configure" >&2; exit 1; }
+else
+  cmake --build "$build" --target programs_manifest >"$log" 2>&1 ||
+    { cat "$log" >&2; echo "tools/programs.sh: $build does not configure" >&2; exit 1; }
+fi
+[ -f "$manifest" ] || { echo "tools/programs.sh: $build has no programs.json" >&2; exit 1; }
+
+read_as() { cmake -DMANIFEST="$manifest" "$@" -P "$top/tools/programs.cmake"; }
+case "$1" in
+  list) read_as ;;
+  json) cat "$manifest" ;;
+  path) echo "$manifest" ;;
+  part) read_as -DFORMAT=part "-DPART=${2:?which part}" ;;
   check)
     shift
-    declared=$(cmake -P tools/programs.cmake | cut -d'|' -f1 | sort)
-    built=$(printf '%s\n' "$@" | sort)
+    declared=$(read_as -DFORMAT=names | sort)
+    built=$(for file in "$@"; do basename "$file" .exe; done | sort)
     if [ "$declared" != "$built" ]; then
-      echo "The build's programs are not the ones tools/programs.cmake reads:"
+      echo "The build's programs are not the ones its manifest ($manifest) lists:"
       diff <(echo "$declared") <(echo "$built") || true
       exit 1
     fi
-    ;;
-  *)
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
-    exit 2
+    for file in "$@"; do
+      [ -f "$file" ] || { echo "The program $file of the manifest is not built."; exit 1; }
+    done
     ;;
 esac

@@ -27,7 +27,7 @@ done
 
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "Missing: ${missing[*]} (Debian package names)." >&2
-  echo "This machine has no apt-get: install a C++17 compiler (g++), CMake 3.16 or later," >&2
+  echo "This machine has no apt-get: install a C++17 compiler (g++), CMake 3.19 or later," >&2
   echo "make, GoogleTest and the ALSA development files with your package manager, then run again." >&2
   exit 1
 fi

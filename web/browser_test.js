@@ -4,7 +4,7 @@
 // must reach its first prompt or its end, and a few are played through:
 // typed answers, text, colours, the title, key waits, Ctrl+Z, Ctrl+C and
 // Stop, tones and sound reaching Web Audio; the layout at 1280 and 390 px
-// wide (in WebKit only the layout at 1280 px). Ends with one line,
+// wide (in WebKit only the layout at 1280 px); then web/site_checks.js. Ends with one line,
 // "browser (ENGINE): N passed, M failed". With --shots the screenshots of
 // web/make_screenshots.sh are written into DIR.
 "use strict";
@@ -12,7 +12,7 @@ const fs = require("fs");
 const path = require("path");
 const kit = require("./browser");
 const { engineArgs, launch, siteReady, lessonReady, openPage, visit, screenText, waitText, leftOut, tally } = kit;
-const { lessons } = require("./programs");
+const { siteLessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || "build-web/site");
@@ -334,6 +334,52 @@ async function stopping(browser, url) {
   await page.close();
 }
 
+// A learner without a mouse: before Start the terminal is no Tab stop;
+// Start by keyboard gives it the keys and Tab stays the program's; Escape
+// then Tab (or Shift+Tab) leaves it, after or before it, and Tab goes on
+// to the editor's Run.
+async function keyboardPath(browser, url) {
+  const { page } = await open(browser, url, "linefind");
+  const focus = () => page.evaluate(() => {
+    const e = document.activeElement, field = window.lesson.term.textarea;
+    const order = e === field ? 0 : e.compareDocumentPosition(field) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1;
+    return { id: e.id || e.className || e.tagName, inTerminal: e === field, order };
+  });
+  const tabs = async (count, key = "Tab") => {
+    const seen = [];
+    for (let i = 0; i < count; i++) {
+      await page.keyboard.press(key);
+      seen.push(await focus());
+    }
+    return seen;
+  };
+  await page.focus("#start");
+  const before = await tabs(4);
+  check(before.every((f) => !f.inTerminal), "keyboard: before Start, Tab from Start passes the terminal by " +
+    JSON.stringify(before.map((f) => f.id)));
+  await page.focus("#start");
+  await page.keyboard.press("Enter");
+  await waitState(page, "waiting for a line");
+  const kept = await tabs(2);
+  check(kept.every((f) => f.inTerminal), "keyboard: after Start the terminal has the keys and keeps them at Tab");
+  await page.keyboard.press("Escape");
+  const out = await tabs(1);
+  let steps = 0;
+  while (steps < 60 && (await focus()).id !== "run") {
+    await page.keyboard.press("Tab");
+    steps++;
+  }
+  check(out[0].order === 1 && (await focus()).id === "run",
+    `keyboard: Escape then Tab leaves the terminal forwards (to ${out[0].id}), and Tab goes on to Run (${steps} more)`);
+  await page.evaluate(() => window.lesson.term.focus());
+  await page.keyboard.press("Escape");
+  await page.keyboard.down("Shift");
+  const back = await tabs(1);
+  await page.keyboard.up("Shift");
+  check(back[0].order === -1, `keyboard: Escape then Shift+Tab leaves it backwards (to ${back[0].id})`);
+  check(/Esc.*Tab/.test(await page.$eval(".keys", (k) => k.textContent)), "keyboard: the help line says how to leave the terminal");
+  await page.close();
+}
 main(async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site, engine);
@@ -345,6 +391,9 @@ main(async () => {
   } finally {
     await close();
   }
+  // The site on other hosts, installed, opened as files and offline
+  // (web/site_checks.js), each with a server of its own.
+  await require("./site_checks").run(site, engine, check);
 });
 
 // The checks but for WebKit, which has the layout's at 1280 px alone.
@@ -352,7 +401,7 @@ async function everything(browser, url) {
   const index = await openPage(browser, url, { prepare: watchRequests, viewport: { width: 1280, height: 900 },
     ready: siteReady, timeout: 60000 });
   // The index lists the declared programs under their declared groups.
-  const declared = lessons();
+  const declared = siteLessons(site);
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
   const want = declared.groups.flatMap((g) => g.programs.map((p) => p.name));
   check(JSON.stringify(names) === JSON.stringify(want),
@@ -389,7 +438,7 @@ async function everything(browser, url) {
     if (names.includes(name)) return true;
     if (!missing.has(name)) {
       missing.add(name);
-      const why = leftOut(name);
+      const why = leftOut(name, site);
       if (why) console.log(`skipped: ${closing}: ${name} played through: ${why}`);
       else check(false, `the site has ${name}, whose page is played through`);
     }
@@ -401,6 +450,7 @@ async function everything(browser, url) {
   if (has("linefind")) {
     await layout(browser, url);
     await stopping(browser, url);
+    await keyboardPath(browser, url);
   }
   const sorted = usable.slice().sort((a, b) => a - b);
   const median = sorted[Math.floor(sorted.length / 2)];

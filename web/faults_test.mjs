@@ -21,11 +21,15 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import kit from "./browser.js";
+import programsModule from "./programs.js";
 
 const { top, editorPage, edit, run, press, playKeys, tally, terminalRun } = kit;
 const { engine, rest } = kit.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
+// The native build's lessons (its manifest: ONLY_APPS and EXTRA_LESSONS).
+const { lessons, absence } = programsModule;
+const declared = lessons(build);
 const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
   .filter((c) => only.length === 0 || only.includes(c.name));
 if (named.length === 0) {
@@ -40,6 +44,8 @@ if (named.length === 0) {
 // build that skipped the case, leaves it out, said as a line
 // "skipped: faults (ENGINE): NAME: why" (which the test command counts).
 function skipReason(c) {
+  const away = absence(declared, c.program);
+  if (away) return `the native build has no program ${c.program}: ${away}`;
   const native = path.join(build, "faults", "fault_" + c.name);
   if (!fs.existsSync(native)) return `the native build has no ${path.relative(build, native)} (its configure says why)`;
   const served = path.join(site, c.program, "edit.json");
@@ -67,10 +73,6 @@ const cases = named.filter((c) => {
   if (why) console.log(`skipped: faults (${engine}): ${c.name}: ${why}`);
   return !why;
 });
-const folders = Object.fromEntries(
-  String(spawnSync(path.join(top, "tools/programs.sh"), ["list"]).stdout)
-    .split("\n").filter(Boolean).map((l) => l.split("|").slice(0, 2)));
-
 const t = tally(`faults (${engine})`);
 const { check } = t;
 
@@ -87,7 +89,7 @@ function shellWords(signal) {
 const typed = (c) => ({ lines: c.lines.map((l) => l + "\r"), keys: c.keys });
 // Run once for every engine: what the terminal shows is the same for each
 // (kept in BUILD/faults/screens/, by what it depends on).
-const native = (c) => terminalRun(build, { dir: path.join(top, "apps", folders[c.program]),
+const native = (c) => terminalRun(build, { dir: declared.byName[c.program].dir,
   program: path.join(build, "faults", "fault_" + c.name), ...typed(c) }, path.join(build, "faults", "screens", c.name + ".json"));
 
 const state = (page) => page.evaluate(() => window.lesson.state);

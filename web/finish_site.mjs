@@ -94,11 +94,26 @@ export function serviceWorker(site) {
   return build;
 }
 
+// Many static hosts (a school's, a free one) refuse a file over 25 MB: the
+// site has none, its compressed copies included (the compiler's largest
+// files are in parts, compiler_files.mjs). The files over it, largest first.
+export const largestFile = 25 * 1000 * 1000;
+export function tooLarge(site) {
+  return walk(site).map((file) => ({ file: path.relative(site, file), size: fs.statSync(file).size }))
+    .filter((f) => f.size > largestFile).sort((a, b) => b.size - a.size);
+}
+
 if (process.argv[1] === new URL(import.meta.url).pathname) {
   const [site, cache] = process.argv.slice(2).map((p) => path.resolve(p));
   const started = Date.now();
   const build = serviceWorker(site);
   await compress(site, cache);
+  const large = tooLarge(site);
+  if (large.length) {
+    console.error("site: files over " + largestFile + " bytes, which many static hosts refuse:\n" +
+      large.map((f) => `  ${f.file} ${f.size}`).join("\n"));
+    process.exit(1);
+  }
   console.log(`site: compressed in ${((Date.now() - started) / 1000).toFixed(0)} s; ` +
     `version ${build.version}, ${build.files.length} files kept at a first visit`);
 }

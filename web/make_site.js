@@ -16,6 +16,7 @@ hljs.registerLanguage("cpp", require("highlight.js/lib/languages/cpp"));
 const { marked } = require("marked");
 const strings = require("./site/strings.js");
 const { lessons } = require("./programs");
+const { writeIcons, headLinks } = require("./site_icons");
 
 const [top, bin, site] = process.argv.slice(2).map((p) => path.resolve(p));
 const modules = path.join(__dirname, "node_modules");
@@ -33,40 +34,54 @@ function sourcesOf(program) {
   return files.map((file) => ({ file, text: fs.readFileSync(path.join(dir, file), "utf8") }));
 }
 
-// The lesson page's parts from NAME.md of its folder: its title, what it
-// teaches and the sample session.
-function lessonOf(program) {
-  const text = fs.readFileSync(path.join(program.dir, program.name + ".md"), "utf8");
+// The lesson page's parts from a lesson text of its folder (NAME.md, or
+// NAME.bg.md in Bulgarian, which has no sample of its own): its title,
+// what it teaches and the sample session.
+function lessonOf(program, file = program.name + ".md") {
+  const text = fs.readFileSync(path.join(program.dir, file), "utf8");
   const sample = text.match(/<!-- sample begin[^>]*-->\s*```text\n([\s\S]*?)```\s*<!-- sample end -->/);
   let body = text.replace(/<!-- sample begin[\s\S]*?<!-- sample end -->/, "");
   body = body.replace(/^\[All programs\]\(README\.md\)\s*$/m, "");
   const heading = body.match(/^# (.*)$/m);
   body = body.replace(/^# .*$/m, "");
-  body = body.replace(/^Start it with `\.\/run[^\n]*$/m, "");  // a terminal's way to start it
+  body = body.replace(/^[^`\n]*`\.\/run[^\n]*$/m, "");  // a terminal's way to start it
   return {
-    title: heading ? heading[1] : name,
+    title: heading ? heading[1] : program.name,
     teaches: marked.parse(body),
     sample: sample ? sample[1] : "",
+    outline: outline(body),
   };
 }
+
+// What a lesson's two texts must share: its headings, counted, and its
+// links (to its sources, its picture and other lessons), in order.
+function outline(markdown) {
+  return {
+    headings: (markdown.match(/^#{1,6} /gm) || []).length,
+    links: [...markdown.matchAll(/\]\(([^)\s]+)\)/g)].map((m) => m[1].replace(/\.bg\.md$/, ".md")),
+  };
+}
+
+// The sample session with the line above each of its screens (written by
+// docs/sample_session.cpp, in English) in the words of `t`.
+const screenLine = /^──── screen (\d+)(?: to (\d+))?, (at the end|the same text each time, each cleared away|cleared away) ────$/gm;
+const sampleIn = (t, sample) =>
+  sample.replace(screenLine, (m, first, last, how) => `──── ${t.screen(+first, last ? +last : 0, how === "at the end")} ────`);
 
 const escape = (s) =>
   s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
-// A small icon of its own, so that no browser asks for /favicon.ico.
-const icon =
-  '<link rel="icon" href="data:image/svg+xml,' +
-  encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" fill="#000"/><path d="M3 4l4 4-4 4" stroke="#ff0" stroke-width="2" fill="none"/><path d="M8 12h5" stroke="#ff0" stroke-width="2"/></svg>') +
-  '">';
-
-function page(title, head, body, lang) {
+// A page of the site at `root` (its way to the site's root), with the
+// site's icon (so that no browser asks for /favicon.ico), its theme colour
+// and the manifest of its language (web/site_icons.js).
+function page(title, head, body, lang, root) {
   return `<!DOCTYPE html>
 <html lang="${lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1, interactive-widget=resizes-content">
 <title>${escape(title)}</title>
-${icon}
+${headLinks(root, lang)}
 ${head}
 </head>
 <body>
@@ -82,27 +97,33 @@ function copy(from, to) {
 
 fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(path.join(site, "assets"), { recursive: true });
-copy(path.join(modules, "@xterm/xterm/lib/xterm.js"), path.join(site, "assets/xterm.js"));
 copy(path.join(modules, "@xterm/xterm/css/xterm.css"), path.join(site, "assets/xterm.css"));
 copy(path.join(modules, "highlight.js/styles/vs.css"), path.join(site, "assets/highlight.css"));
-copy(path.join(__dirname, "site/lesson.js"), path.join(site, "assets/lesson.js"));
 copy(path.join(__dirname, "site/style.css"), path.join(site, "assets/style.css"));
-// The runtime of every program in the pages: its page side and its worker.
-for (const [entry, out] of [["page.mjs", "runtime.js"], ["worker.mjs", "run_worker.js"]])
-  require("esbuild").buildSync({
-    entryPoints: [path.join(__dirname, "runtime", entry)], outfile: path.join(site, "assets", out),
-    bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
-  });
-copy(path.join(__dirname, "site/strings.js"), path.join(site, "assets/strings.js"));
+// The worker of every program in the pages; the runtime's page side
+// (page.mjs) is a module of the page's own (make_editor.mjs bundles them).
+require("esbuild").buildSync({
+  entryPoints: [path.join(__dirname, "runtime", "worker.mjs")], outfile: path.join(site, "assets", "run_worker.js"),
+  bundle: true, format: "iife", minify: true, logLevel: "warning", target: "es2020",
+});
 copy(path.join(__dirname, "site/register.js"), path.join(site, "assets/register.js"));
+writeIcons(site, strings);
 
 // The programs by what they teach, in the order of the index, as their
-// declarations say (web/programs.js).
-const { groups, programs } = lessons();
+// declarations say: the manifest of the build that BIN is in
+// (web/programs.js).
+const { groups, programs } = lessons(path.dirname(bin));
 
 // Screenshots of the programs at a terminal, for the index and the pages.
 for (const p of programs)
   copy(path.join(p.dir, p.name + ".png"), path.join(site, "screenshots", p.name + ".png"));
+
+// The groups' names in a sentence: "a, b and c", each begun in small
+// letters (a name begun with two capitals, a short form, kept).
+function topics(names, and) {
+  const small = names.map((n) => (/^\p{Lu}\p{Ll}/u.test(n) ? n[0].toLowerCase() + n.slice(1) : n));
+  return small.length > 1 ? small.slice(0, -1).join(", ") + ` ${and} ` + small.at(-1) : small.join("");
+}
 
 function index(lang, descriptions, file, other) {
   const en = lang === "en";
@@ -110,7 +131,7 @@ function index(lang, descriptions, file, other) {
   const sections = groups
     .map((g) => {
       const items = g.programs
-        .map((p) => `<li class="card"><a href="${p.name}/${en ? "" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
+        .map((p) => `<li class="card"><a href="${p.name}/${en ? "index.html" : "index.bg.html"}"><img src="screenshots/${p.name}.png" alt="" width="320" height="184" loading="lazy">
 <span class="name">${p.name}</span></a> <span class="what">${descriptions(p)}</span></li>`)
         .join("\n");
       return `<section><h2>${escape(en ? g.en : g.bg)}</h2>\n<ul class="programs">\n${items}\n</ul></section>`;
@@ -125,11 +146,12 @@ function index(lang, descriptions, file, other) {
 <main>
 <h1>${t.lessonTitle}</h1>
 <p class="intro">${en
-        ? "Small console programs on pointers, arrays, strings, records, objects, memory obtained at run time, containers and sorting. Each page has a lesson, its sources and the program itself, running in the page as at a terminal."
-        : "Малки конзолни програми: указатели, масиви, низове, записи, обекти, динамична памет, контейнери и сортиране. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал."}</p>
+        ? `Small console programs on ${escape(topics(groups.map((g) => g.en), "and"))}. Each page has a lesson, its sources and the program itself, running in the page as at a terminal.`
+        : `Малки конзолни програми: ${escape(topics(groups.map((g) => g.bg), "и"))}. Всяка страница има урок, изходния код и самата програма, която работи в страницата като в терминал.`}</p>
 ${sections}
 </main>`,
-      lang
+      lang,
+      ""
     )
   );
 }
@@ -141,7 +163,8 @@ function siteLinks(html, p, files) {
   return html
     .replace(/src="([a-z0-9_]+\.png)"/g, 'src="../screenshots/$1"')
     .replace(/href="README(\.bg)?\.md"/g, (m, b) => `href="../index${b || ""}.html"`)
-    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/"')
+    .replace(/href="([a-z0-9_]+)\.bg\.md"/g, 'href="../$1/index.bg.html"')
+    .replace(/href="([a-z0-9_]+)\.md"/g, 'href="../$1/index.html"')
     .replace(/href="([^"/:#]+)"/g, (m, file) => (files.includes(file) ? `href="#source-${file}"` : m));
 }
 
@@ -158,21 +181,22 @@ function lessonPage(p, lang, lesson, files, sources) {
 <link rel="stylesheet" href="../assets/highlight.css">
 <link rel="stylesheet" href="../assets/style.css">
 <script src="../assets/register.js"></script>`,
-    `<header class="top"><nav><a href="../${en ? "" : "index.bg.html"}">${t.allPrograms}</a>
-<a href="${en ? "index.bg.html" : "./"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
+    `<header class="top"><nav><a href="../${en ? "index.html" : "index.bg.html"}">${t.allPrograms}</a>
+<a href="${en ? "index.bg.html" : "index.html"}" hreflang="${t.otherLang}" lang="${t.otherLang}">${t.otherEdition}</a></nav></header>
 <main>
 <h1>${escape(lesson.heading)}</h1>
 <div class="lesson">
 <section class="program" aria-label="${escape(p.name)}">
 <div class="run"><button id="start" type="button">${t.start}</button><button id="restart" type="button">${t.restart}</button><button id="stop" type="button">${t.stop}</button>
-<span class="state">${t.stateLabel} <span id="status" role="status"></span></span></div>
+<span class="state">${t.stateLabel} <span id="status" role="status">${t.states["not started"]}</span></span></div>
 <p class="keys">${t.helpHtml}</p>
 <p class="keys touch">${t.keyBarHelpHtml}</p>
 <div class="console">
 <div id="title"></div>
-<div class="screen"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
+<div class="screen" data-as-file="${escape(t.cannotRun.openedAsFile)}"><div id="terminal" role="region" aria-label="${escape(t.terminal)}"></div></div>
 <div class="keybar" role="group" aria-label="${escape(t.keyBar)}">${key("enter")}${key("backspace")}${key("tab")}${key("left")}${key("up")}${key("down")}${key("right")}${key("ctrlZ")}${key("ctrlC")}</div>
 </div>
+<p id="report" class="report" hidden></p>
 <div id="output" class="hidden-text" role="log" aria-live="polite" aria-label="${escape(t.output)}"></div>
 <section class="teaches">${lesson.teaches}</section>
 <h2>${t.sample}</h2>
@@ -185,14 +209,28 @@ ${sources}
 </section>
 </div>
 </main>
-<script src="../assets/strings.js"></script>
-<script src="../assets/xterm.js"></script>
-<script src="../assets/runtime.js" data-program="${p.name}.wasm"></script>
-<script src="../assets/lesson.js"></script>
-<script src="../assets/editor.js" async></script>`,
-    lang
+<script type="module" src="../assets/lesson.js" data-program="${p.name}.wasm"></script>`,
+    lang,
+    "../"
   );
 }
+
+// Each lesson's Bulgarian text (NAME.bg.md) says what its English one
+// says: the same headings and the same links, so that a lesson changed in
+// one language and not in the other is noticed here.
+const untranslated = programs.flatMap((p) => {
+  const file = path.join(p.dir, p.name + ".bg.md");
+  if (!fs.existsSync(file)) return [`${p.name}: it has no Bulgarian lesson ${p.name}.bg.md`];
+  const en = lessonOf(p).outline, bg = lessonOf(p, p.name + ".bg.md").outline;
+  const problems = [];
+  if (en.headings !== bg.headings)
+    problems.push(`${p.name}: headings: ${bg.headings} in ${p.name}.bg.md, ${en.headings} in ${p.name}.md`);
+  if (en.links.join(" ") !== bg.links.join(" "))
+    problems.push(`${p.name}: ${p.name}.bg.md links to ${bg.links.join(" ") || "nothing"}, ${p.name}.md to ${en.links.join(" ")}`);
+  return problems;
+});
+if (untranslated.length)
+  throw new Error("The Bulgarian lessons do not follow the English ones:\n  " + untranslated.join("\n  "));
 
 for (const p of programs) {
   const dir = path.join(site, p.name);
@@ -217,26 +255,22 @@ for (const p of programs) {
     .join("\n");
   const english = { title: p.name + ": " + p.title, heading: lesson.title, teaches: siteLinks(lesson.teaches, p, names), sample: lesson.sample };
   fs.writeFileSync(path.join(dir, "index.html"), lessonPage(p, "en", english, files, sources));
-  // The Bulgarian page: what the program shows, in Bulgarian, its picture
-  // and its Bulgarian notes (NAME.bg.md of its folder).
-  const what = p.description_bg || p.description;
-  const notes = path.join(p.dir, p.name + ".bg.md");
-  const bulgarianTitle = p.name + ": " + what.split(":")[0];
+  // The Bulgarian page: the Bulgarian lesson (NAME.bg.md of its folder),
+  // the program's own sample session under Bulgarian screen lines.
+  const bg = lessonOf(p, p.name + ".bg.md");
   const bulgarian = {
-    title: bulgarianTitle,
-    heading: bulgarianTitle,
-    teaches: siteLinks(marked.parse(what.charAt(0).toUpperCase() + what.slice(1) + ".\n\n" +
-      `![${p.name}](${p.name}.png)\n\n## За преподавателя\n\n` +
-      (fs.existsSync(notes) ? fs.readFileSync(notes, "utf8") : "")), p, names),
-    sample: lesson.sample,
+    title: bg.title, heading: bg.title, teaches: siteLinks(bg.teaches, p, names),
+    sample: sampleIn(strings.get("bg"), lesson.sample),
   };
   fs.writeFileSync(path.join(dir, "index.bg.html"), lessonPage(p, "bg", bulgarian, files, sources));
 }
 
-// The editor, its workers and the compiler (web/compile/).
+// The page's modules (web/site/lesson.mjs and what it imports: the
+// editor a chunk of its own), the editor's workers and the compiler
+// (web/compile/).
 // The layer for the page's compiler is built with the programs, beside BIN.
 execFileSync(process.execPath, [path.join(__dirname, "compile", "make_editor.mjs"), top, site,
-  path.join(path.dirname(bin), "wasi-console")], { stdio: "inherit" });
+  path.join(path.dirname(bin), "wasi-console"), path.dirname(bin)], { stdio: "inherit" });
 
 // Every page refers only to files of the site.
 for (const file of walk(site).filter((f) => f.endsWith(".html"))) {

@@ -23,7 +23,7 @@ const fs = require("fs");
 const path = require("path");
 const { engineArgs, launch, lessonPage, longestFirst, playKeys, screenOf, leftOut, againIfLost, tally, terminalRun, sleep } =
   require("./browser");
-const { lessons } = require("./programs");
+const { siteLessons } = require("./programs");
 const words = require("./site/strings.js").get("en");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -32,7 +32,7 @@ const sideBySide = pagesAt >= 0 ? Number(args.splice(pagesAt, 2)[1]) : 6;
 const [site, build] = args.slice(0, 2).map((p) => path.resolve(p));
 const only = args.slice(2);
 const timesFile = path.join(build, `page_terminal_times.${engine}.json`);
-const { byName } = lessons();
+const { byName } = siteLessons(site);
 
 // Text that differs from run to run, or between a 64-bit native build and
 // 32-bit WebAssembly, compared by kind (the kinds a declaration's VARIES
@@ -192,7 +192,7 @@ main(async () => {
     check(!d, what + (d ? "\n  " + d : ""));
   });
   for (const c of absent.filter((c) => only.length === 0 || only.includes(c.name))) {
-    const why = leftOut(c.name);
+    const why = leftOut(c.name, site);
     if (why) console.log(`skipped: page against terminal (${engine}): ${key(c)}: ${why}`);
     else check(false, `${key(c)}\n  the site has no ${c.name}`);
   }

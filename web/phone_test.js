@@ -17,13 +17,14 @@
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { launch, lessonReady, openPage, visit, screenOf, siteReady, settle: settled, tally, terminalRun, sleep } = require("./browser");
-const { lessons } = require("./programs");
+const { launch, lessonReady, openPage, visit, screenOf, screenText, siteReady, settle: settled, tally, terminalRun, sleep } =
+  require("./browser");
+const { siteLessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
-const { byName } = lessons();
+const { byName } = siteLessons(site);
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const { check, failures, main } = tally("phone");
 
@@ -83,8 +84,9 @@ function greyRows(png) {
 // page drew.
 async function inkHeight(page, row, column, scale) {
   const cell = await page.evaluate((r, c) => {
-    const d = window.lesson.term._core._renderService.dimensions.css.cell;
+    const term = window.lesson.term;
     const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    const d = { width: screen.width / term.cols, height: screen.height / term.rows };
     return { x: screen.left + c * d.width, y: screen.top + r * d.height, width: d.width, height: d.height };
   }, row, column);
   const png = await page.screenshot({ clip: cell, captureBeyondViewport: true });
@@ -98,7 +100,9 @@ const measures = (page) =>
   page.evaluate(() => {
     const box = document.querySelector(".screen");
     const term = window.lesson.term;
-    const cell = term._core._renderService.dimensions.css.cell;
+    // A cell: the terminal's screen element over its columns and rows.
+    const screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    const cell = { width: screen.width / term.cols, height: screen.height / term.rows };
     return {
       font: term.options.fontSize, cell: [cell.width, cell.height], pageWidth: document.scrollingElement.scrollWidth,
       inner: window.innerWidth, boxWidth: box.clientWidth, boxScroll: box.scrollWidth, scrollLeft: box.scrollLeft,
@@ -333,6 +337,69 @@ async function editing(browser, url) {
   await page.close();
 }
 
+// The program within reach on a phone: "Press Start" in the terminal
+// until the first Start; a prompt that fits the box shown from its start;
+// a Run from the editor far below starts the program in view; the report
+// of its fault under the terminal, wrapped within the screen's width (the
+// terminal keeps its own line); nothing moves as the page loads (what its
+// scripts draw has its place held: the places with scripts off are those
+// with them on); and the index a compact list.
+async function withinReach(browser, url) {
+  const page = await open(browser, url, "cmpsort/");
+  const words = require("./site/strings.js").get("en");
+  check((await screenText(page)).trimStart().startsWith(words.pressStart), "390 px: the empty terminal says to press Start");
+  await page.tap("#start");
+  await page.waitForFunction(() => window.lesson.state === "waiting for a line", { timeout: 20000 });
+  await sleep(100);
+  const prompt = await measures(page);
+  check(prompt.cursorX === 37 && prompt.scrollLeft === 0 && 38 * prompt.cell[0] <= prompt.boxWidth,
+    `390 px: a prompt that fits the box shows from its start (cursor at ${prompt.cursorX}, scrolled ${prompt.scrollLeft} px)`);
+  await page.waitForFunction(() => window.editor && window.editor.view, { timeout: 60000 });
+  await page.evaluate(() => {
+    const view = window.editor.view, at = view.state.doc.toString().indexOf("int main() {\n") + 13;
+    view.dispatch({ changes: { from: at, insert: "  volatile int zero = 0;\n  std::cout << 1 / zero;\n" } });
+    document.getElementById("run").scrollIntoView({ block: "center" });
+  });
+  await page.tap("#run");
+  await page.waitForFunction(() => window.lesson.fault || /^not built/.test(window.editor.state), { timeout: 180000, polling: 50 });
+  await sleep(300);
+  const after = await page.evaluate(() => {
+    const box = document.querySelector(".console").getBoundingClientRect();
+    const report = document.getElementById("report"), r = report.getBoundingClientRect();
+    return { top: box.top, bottom: box.bottom, inner: [innerWidth, innerHeight], shown: !report.hidden, text: report.textContent,
+      left: r.left, right: r.right, wide: report.scrollWidth - report.clientWidth, page: document.scrollingElement.scrollWidth };
+  });
+  check(after.top >= -1 && after.bottom <= after.inner[1], `390 px: after Run the program is in view (${Math.round(after.top)} to ` +
+    `${Math.round(after.bottom)} px of ${after.inner[1]})`);
+  check(after.shown && /^The program was stopped: it divided an integer by zero/.test(after.text) && after.left >= 0 &&
+    after.right <= after.inner[0] && after.wide <= 0 && after.page <= after.inner[0],
+  "390 px: the fault's report under the terminal, within the screen's width " + JSON.stringify(after));
+  check((await screenText(page)).includes("[The program was stopped: it divided"), "390 px: the terminal keeps its own line of it");
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+
+  // The places of a lesson page's parts, and the index's cards, with the
+  // page's scripts off and on.
+  const places = async (scripts, where) => {
+    const p = await openPage(browser, url + where, { prepare: (p) => p.setJavaScriptEnabled(scripts), viewport: phone,
+      ready: where === "index.html" ? siteReady : lessonReady, timeout: 60000, scripts });
+    await sleep(scripts ? 1000 : 0);
+    const found = await p.evaluate(() => Object.fromEntries([".run", ".console", ".teaches", "ul.programs li.card"].map((s) => {
+      const e = document.querySelector(s), r = e && e.getBoundingClientRect();
+      return [s, r && [Math.round(r.top + scrollY), Math.round(r.height)]];
+    })));
+    if (where === "index.html") found.height = await p.evaluate(() => document.scrollingElement.scrollHeight);
+    await p.close();
+    return found;
+  };
+  const [off, on] = [await places(false, "linefind/"), await places(true, "linefind/")];
+  check(JSON.stringify(off) === JSON.stringify(on), "390 px: the lesson page's parts keep their places as its scripts run " +
+    JSON.stringify({ off, on }));
+  const index = await places(true, "index.html");
+  check(index["ul.programs li.card"][1] < 160 && index.height < 4000,
+    `390 px: the index is a compact list (a card ${index["ul.programs li.card"][1]} px high, the page ${index.height} px)`);
+}
+
 // Each lesson page in Bulgarian too, linked both ways, and from the
 // Bulgarian index.
 async function bulgarian(browser, url) {
@@ -349,7 +416,7 @@ async function bulgarian(browser, url) {
   check(before.lang === "bg" && before.buttons === "Старт Отначало Стоп" && before.state === "не е пусната" &&
     /^Пишете в терминала/.test(before.help), "the Bulgarian page: its buttons, state and help line " + JSON.stringify(before.buttons));
   check(/Всеки ред получава памет/.test(before.lesson), "the Bulgarian page has the Bulgarian lesson notes");
-  check(JSON.stringify(before.links) === '["../index.bg.html","./"]', "the Bulgarian page links the Bulgarian index and the English page");
+  check(JSON.stringify(before.links) === '["../index.bg.html","index.html"]', "the Bulgarian page links the Bulgarian index and the English page");
   await page.click("#start");
   await page.waitForFunction(() => window.lesson.state === "waiting for a line", { timeout: 20000 });
   check((await words()).state === "чака ред", "the Bulgarian page's states in Bulgarian");
@@ -395,6 +462,7 @@ main(async () => {
     await readable(browser, url);
     await typing(browser, url);
     await editing(browser, url);
+    await withinReach(browser, url);
     await bulgarian(browser, url);
     await accessible(browser, url);
   } finally {

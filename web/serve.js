@@ -1,6 +1,8 @@
-// node web/serve.js FOLDER [PORT] [--plain]
+// node web/serve.js FOLDER [PORT] [--plain] [--host=ADDRESS]
 // Serves FOLDER's static files on localhost (PORT, default 8016; 0 picks a
-// free one) and prints the address. A file with a compressed copy beside
+// free one; --host another address of this computer to listen on, as a
+// school's server is reached from the class's computers) and prints the
+// address. A file with a compressed copy beside
 // it (NAME.br, NAME.gz, written by the site build) goes to a browser that
 // accepts that encoding as the copy; every answer has its length, an ETag
 // and Last-Modified (a request that has them answered 304), and how long it
@@ -16,7 +18,9 @@ const path = require("path");
 
 const args = process.argv.slice(2);
 const plain = args.includes("--plain");
-const [folder, portArg] = args.filter((a) => a !== "--plain");
+const hostArg = args.find((a) => a.startsWith("--host="));
+const host = hostArg ? hostArg.slice(7) : "127.0.0.1";
+const [folder, portArg] = args.filter((a) => a !== "--plain" && a !== hostArg);
 const root = path.resolve(folder || ".");
 const port = Number(portArg || process.env.PORT || 8016);
 const types = {
@@ -27,6 +31,8 @@ const types = {
   ".wasm": "application/wasm",
   ".wav": "audio/wav",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
   ".gz": "application/gzip",
 };
 // The encodings of the copies, in the order they are preferred.
@@ -108,6 +114,6 @@ function serve(request, response) {
 }
 
 const server = http.createServer(serve);
-server.listen(port, "127.0.0.1", () => {
-  console.log("Serving " + root + " at http://127.0.0.1:" + server.address().port + "/");
+server.listen(port, host, () => {
+  console.log("Serving " + root + " at http://" + host + ":" + server.address().port + "/");
 });

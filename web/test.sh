@@ -6,8 +6,8 @@
 # same keys typed into each native program in a pseudo-terminal, the
 # native build in build/, and into its page), the pages on a phone and
 # their accessibility check, editing and compiling in the page, a
-# learner's mistakes in the page against the terminal, and a new lesson's
-# site.
+# learner's mistakes in the page against the terminal, a program's output
+# as a flood, and a new lesson's site.
 #
 # Every check runs, whatever failed before it. Each test program closes
 # with its line of figures, "NAME: N passed, M failed"; for one that ends
@@ -56,6 +56,16 @@ checks=(
   "faults (chromium)|node web/faults_test.mjs build-web/site build"
   "compile (webkit)|nice -n 5 node web/compile/compile_test.mjs build-web/site --browser webkit linefind"
   "browser (webkit)|node web/browser_test.js build-web/site --browser webkit"
+  # The Bulgarian pages say everything of their own in Bulgarian, also
+  # during a Run, a fault and a leak.
+  "bulgarian (chromium)|node web/bulgarian_test.mjs build-web/site"
+  "bulgarian (firefox)|node web/bulgarian_test.mjs build-web/site --browser firefox"
+  "bulgarian (webkit)|node web/bulgarian_test.mjs build-web/site --browser webkit"
+  # A program's output as a flood: an endless printing loop and 100,000
+  # lines, in each engine.
+  "flood (chromium)|node web/flood_test.mjs build-web/site"
+  "flood (firefox)|node web/flood_test.mjs build-web/site --browser firefox"
+  "flood (webkit)|node web/flood_test.mjs build-web/site --browser webkit"
 )
 
 # The native build in build/: its transcript runner runs the twins'
@@ -79,7 +89,7 @@ echo "$ctest_status" >build-web/ctest.status
 [ "$ctest_status" -eq 0 ] || status=1
 
 # shellcheck disable=SC2046
-if ! cmake --build build --target pty_screens fault_programs $(tools/programs.sh list | cut -d"|" -f1) -j 6 \
+if ! cmake --build build --target pty_screens fault_programs $(BUILD=build tools/programs.sh list | cut -d"|" -f1) -j 6 \
   >build/pty_screens.log 2>&1; then
   cat build/pty_screens.log >&2
   echo "the native programs for the pages against the terminal did not build"

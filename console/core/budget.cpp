@@ -1,16 +1,14 @@
 // The memory budget for a program's tables and blocks.
 #include "budget.h"
 
+#include "core/machine_budget.h"
 #include "core/platform.h"
-#include "testing/memory_budget.h"
 
 #include <cstddef>
 #include <limits>
 
 namespace con {
 namespace {
-
-long long g_budget = -1;  // -1: the machine's own
 
 // What one row costs the allocator beyond its cells.
 constexpr long long kRowOverhead = 16;
@@ -19,8 +17,7 @@ constexpr long long kIntMax = std::numeric_limits<int>::max();
 
 }  // namespace
 
-long long memory_budget() {
-  if (g_budget >= 0) return g_budget;
+long long machine_memory_budget() {
 #ifdef SUITE_SMALL_BUDGET
   return 1LL << 20;
 #else
@@ -29,8 +26,6 @@ long long memory_budget() {
   return bytes / 2;
 #endif
 }
-
-void set_memory_budget(long long bytes) { g_budget = bytes; }
 
 bool table_fits(long long rows, long long columns) {
   if (rows < 0 || columns < 0 || rows > kIntMax || columns > kIntMax) return false;

@@ -8,7 +8,7 @@
 
 #include "core/backend.h"
 #include "core/commands.h"
-#include "text/streams.h"
+#include "core/streams.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <initializer_list>
 
 #include "core/platform.h"
 
@@ -18,11 +19,17 @@ long long physical_memory() {
   return pages * page_size;
 }
 
+// POSIX has no call for it: the kernel's own link to the running program
+// tells it, Linux's (whatever its C library), NetBSD's, or FreeBSD's where
+// its /proc is mounted. Without one the program is not told, and its files
+// are looked for in the current folder only.
 std::string running_program() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  return std::string(path, static_cast<std::size_t>(n));
+  for (const char* link : {"/proc/self/exe", "/proc/curproc/exe", "/proc/curproc/file"}) {
+    char path[PATH_MAX];
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n > 0) return std::string(path, static_cast<std::size_t>(n));
+  }
+  return "";
 }
 
 // Nanoseconds on CLOCK_MONOTONIC.

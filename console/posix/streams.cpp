@@ -2,8 +2,10 @@
 // stdin, std::cout, std::cerr, std::clog and std::cin all pass through
 // Windows-1251 <-> UTF-8 here.
 //
-// stdout, stderr and stdin are replaced by cookie streams (glibc lets them
-// be assigned). Output has one buffer, ours: std::cout writes into it as
+// stdout, stderr and stdin are replaced by streams of our own functions
+// (fopencookie on glibc, funopen on the BSDs and macOS, whose C libraries
+// let them be assigned; a C library that allows neither, such as musl,
+// keeps its own streams, untranscoded). Output has one buffer, ours: std::cout writes into it as
 // its own stream buffer, and stdout, left unbuffered, hands each printf to
 // it at once, so the two keep their order. Standard error has no buffer:
 // each write sends what standard output holds first, then goes out itself,
@@ -22,7 +24,7 @@
 
 #include "core/backend.h"
 #include "text/transcode.h"
-#include "text/streams.h"
+#include "core/streams.h"
 #include "posix/tty_modes.h"
 
 namespace con {
@@ -147,9 +149,8 @@ class OutBuffer : public PassingBuffer {
       write_utf8(s, n, write_all);
       return;
     }
-    const void* line_end = terminal_ ? memrchr(s, '\n', n) : nullptr;
-    if (line_end != nullptr) {
-      std::size_t through = static_cast<std::size_t>(static_cast<const char*>(line_end) - s) + 1;
+    std::size_t through = terminal_ ? through_last_line_end(s, n) : 0;
+    if (through > 0) {
       hold(s, through);
       send();
       s += through;
@@ -199,6 +200,12 @@ class OutBuffer : public PassingBuffer {
   void grow(std::size_t n) {
     if (terminal_) held_ += n;
     else pbump(static_cast<int>(n));
+  }
+
+  // How many bytes of `s` go up to and with its last line end; 0 without one.
+  static std::size_t through_last_line_end(const char* s, std::size_t n) {
+    while (n > 0 && s[n - 1] != '\n') --n;
+    return n;
   }
 
   bool terminal_;
@@ -266,6 +273,59 @@ alignas(ErrBuffer) unsigned char err_storage[sizeof(ErrBuffer)];
 // all that the program made.
 void finish_output() { g_out->finish(); }
 
+// The C library's part: a C stream whose reads or writes are our function
+// `read` or `write` (the other one null), or null where this C library
+// makes none; and such streams put in place of stdout, stderr and stdin,
+// which only some C libraries let a program assign.
+using ReadCall = ssize_t (*)(void*, char*, size_t);
+using WriteCall = ssize_t (*)(void*, const char*, size_t);
+#if defined(__GLIBC__)
+std::FILE* c_stream(const char* mode, ReadCall read, WriteCall write) {
+  cookie_io_functions_t functions{};
+  functions.read = read;
+  functions.write = write;
+  return fopencookie(nullptr, mode, functions);
+}
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
+    defined(__DragonFly__)
+// funopen counts in ints, and its cookie carries our function: the calls
+// come in pieces no larger than the stream's buffer, so the counts fit.
+struct Calls {
+  ReadCall read;
+  WriteCall write;
+};
+int read_piece(void* calls, char* buffer, int size) {
+  return static_cast<int>(static_cast<Calls*>(calls)->read(nullptr, buffer, static_cast<size_t>(size)));
+}
+int write_piece(void* calls, const char* buffer, int size) {
+  return static_cast<int>(static_cast<Calls*>(calls)->write(nullptr, buffer, static_cast<size_t>(size)));
+}
+std::FILE* c_stream(const char*, ReadCall read, WriteCall write) {
+  static Calls calls[3];  // standard output, input and error
+  static int made = 0;
+  if (made == 3) return nullptr;
+  Calls* these = &calls[made++];
+  *these = Calls{read, write};
+  return funopen(these, read != nullptr ? read_piece : nullptr,
+                 write != nullptr ? write_piece : nullptr, nullptr, nullptr);
+}
+#else
+// Any other C library (musl declares stdout, stderr and stdin const): its
+// own streams stay, untranscoded.
+#define CON_PLAIN_C_STREAMS
+std::FILE* c_stream(const char*, ReadCall, WriteCall) { return nullptr; }
+#endif
+
+#ifndef CON_PLAIN_C_STREAMS
+void put_c_streams(std::FILE* out, std::FILE* err, std::FILE* in) {
+  stdout = out;
+  stderr = err;
+  stdin = in;
+}
+#else
+void put_c_streams(std::FILE*, std::FILE*, std::FILE*) {}
+#endif
+
 }  // namespace
 
 void flush_platform_streams() {
@@ -275,15 +335,9 @@ void flush_platform_streams() {
 void install_streams() {
   signal(SIGPIPE, SIG_IGN);  // a closed reader ends output, not the program
 
-  cookie_io_functions_t out_functions{};
-  out_functions.write = out_write;
-  std::FILE* out = fopencookie(nullptr, "w", out_functions);
-  cookie_io_functions_t in_functions{};
-  in_functions.read = in_read;
-  std::FILE* in = fopencookie(nullptr, "r", in_functions);
-  cookie_io_functions_t err_functions{};
-  err_functions.write = err_write;
-  std::FILE* err = fopencookie(nullptr, "w", err_functions);
+  std::FILE* out = c_stream("w", nullptr, out_write);
+  std::FILE* in = c_stream("r", in_read, nullptr);
+  std::FILE* err = c_stream("w", nullptr, err_write);
   if (out == nullptr || in == nullptr || err == nullptr) return;  // keep the plain streams
 
   g_typed = isatty(STDIN_FILENO) == 1;
@@ -291,9 +345,7 @@ void install_streams() {
   g_out = new (out_storage) OutBuffer(isatty(STDOUT_FILENO) == 1);
   std::setvbuf(out, nullptr, _IONBF, 0);  // each write straight into ours
   std::setvbuf(err, nullptr, _IONBF, 0);
-  stdout = out;
-  stderr = err;
-  stdin = in;
+  put_c_streams(out, err, in);
   std::cout.rdbuf(g_out);
   auto* err_buffer = new (err_storage) ErrBuffer;
   std::cerr.rdbuf(err_buffer);

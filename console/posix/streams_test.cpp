@@ -3,6 +3,7 @@
 // whether they go to a terminal, to one file or apart.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "process.h"
@@ -38,6 +39,22 @@ TEST(StandardError, AtATerminalShowsInTheOrderWritten) {
   for (char c : session.output())
     if (c != '\r') shown += c;
   EXPECT_NE(shown.find(kBoth), std::string::npos) << shown;
+}
+
+// At a terminal, output goes out up to the last line end of each write, as
+// a line-buffered stream's does: a program stopped by a signal loses its
+// unfinished line only.
+TEST(StandardOutput, AtATerminalGoesOutThroughTheLastLineEnd) {
+  ts::PtySession session;
+  ASSERT_TRUE(session.start(ERROR_PROBE, {"PROBE_STOPPED=1"}));
+  int signal = 0;
+  session.wait_exit(10, &signal);
+  EXPECT_EQ(signal, SIGTERM);
+  std::string shown;
+  for (char c : session.output())
+    if (c != '\r') shown += c;
+  EXPECT_NE(shown.find("първи\nвтори\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("трети"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ bool take_over() {
   termios line = before;
   line.c_cc[VSUSP] = _POSIX_VDISABLE;
   line.c_cc[VEOL] = kCtrlZ;
+#ifdef IUTF8  // Linux's and macOS's; not POSIX's
   line.c_iflag |= IUTF8;
+#endif
   termios key = line;
   key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   key.c_cc[VMIN] = 1;

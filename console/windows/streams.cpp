@@ -18,7 +18,7 @@
 #include <iostream>
 
 #include "core/backend.h"
-#include "text/streams.h"
+#include "core/streams.h"
 #include "text/transcode.h"
 
 namespace con {

@@ -37,7 +37,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX="$build/winepr
 programs=()
 while IFS='|' read -r name folder pauses; do
   [ "$pauses" -eq 0 ] && programs+=("$name|$folder")
-done < <(tools/programs.sh part PAUSES)
+done < <(BUILD="$build" tools/programs.sh part PAUSES)
 
 input_of() {
   local first

@@ -11,7 +11,7 @@
 //                                (cxx_runtime.mjs), which compiles all here
 // The layer's sources are those console/CMakeLists.txt declares for the
 // web (tools/console_sources.cmake); the programs' those their folders
-// declare (web/programs.js). Each source is compiled once (a lesson's
+// declare, as the manifest OUT/programs.json lists them (web/programs.js). Each source is compiled once (a lesson's
 // objects serve the program and its twin), JOBS compilers at a time (one
 // per core by default), and every object, library and program is kept in
 // OUT/web-cache/ (or WEB_CACHE) under the hash of its inputs, so that a
@@ -185,7 +185,7 @@ for (const f of fs.readdirSync(publicDir).sort())
 // editor has them; its objects compiled as the page compiles them, with the
 // lessons' precompiled header of the page (compiler_files.mjs, kept in
 // OUT/prefix-header/ for the site's copy of it).
-const { programs } = createRequire(import.meta.url)("../programs.js").lessons();
+const { programs } = createRequire(import.meta.url)("../programs.js").lessons(out);
 const texts = programs.flatMap((p) => p.sources.map((s) => fs.readFileSync(path.join(p.dir, s), "utf8")));
 const prefixFiles = precompiled(prefixHeader(texts, Object.keys(publicHeaders)), publicHeaders,
   path.join(out, "prefix-header"), compiler);

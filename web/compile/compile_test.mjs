@@ -25,7 +25,7 @@ import kit from "../browser.js";
 import programsModule from "../programs.js";
 const { top, launch: browse, engineArgs, longestFirst, editorPage, openPage, visit, editorReady, edit, run, press,
   screenOf, screenText, waitText, tally } = kit;
-const { lessons } = programsModule;
+const { siteLessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || path.join(top, "build-web/site"));
@@ -33,59 +33,42 @@ const site = path.resolve(args[0] || path.join(top, "build-web/site"));
 const { check, failures, closing } = tally(`compile (${engine})`);
 
 // Counts every read and key wait and records every tone ([hz, ms]) and
-// sound (its file's name), for the prebuilt program (startProgram) and for
-// the compiled one (lesson.start's launcher) alike: the same console
-// functions, seen from outside, counted afresh for each program started.
+// sound (its file's name), for the prebuilt program (Start) and for the
+// compiled one (Run) alike, as the program's worker asks the page for
+// them, counted afresh for each program started (each start its worker
+// is sent); keeps the bytes of the program the editor built, as the
+// compiler's worker gives them (window.__built). Every piece of output that
+// any worker of the page posts is counted too, whether or not the page
+// still reads it: a program's worker that has ended posts no more.
 function instrument() {
   window.__waits = 0;
   window.__sounds = [];
   window.__runs = 0;
-  const wrap = (con) => {
-    window.__runs++;
-    window.__waits = 0;
-    window.__sounds = [];
-    for (const name of ["conRead", "conKey"]) {
-      const f = con[name];
-      con[name] = (...args) => {
-        window.__waits++;
-        return f(...args);
-      };
-    }
-    const tone = con.conTone;
-    con.conTone = (hz, ms) => {
-      window.__sounds.push([hz, ms]);
-      return tone(hz, ms);
-    };
-    const sound = con.conSound;
-    con.conSound = (name) => {
-      window.__sounds.push(name);
-      return sound(name);
-    };
-    return con;
-  };
-  let prebuilt;
-  Object.defineProperty(window, "startProgram", {
-    configurable: true,
-    get: () => prebuilt && ((con) => prebuilt(wrap(con))),
-    set: (f) => (prebuilt = f),
-  });
-  // Every piece of output that any worker of the page posts, counted
-  // whether or not the page still reads it: a program's worker that has
-  // ended posts no more.
   window.__workerWrites = 0;
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     constructor(...args) {
       super(...args);
       this.addEventListener("message", (event) => {
-        if (event.data && event.data.type === "write") window.__workerWrites++;
+        const m = event.data;
+        if (!m) return;
+        if (m.type === "built") window.__built = m.wasm;
+        else if (m.type !== "call") return;
+        else if (m.name === "conWrite") window.__workerWrites++;
+        else if (m.name === "conRead" || m.name === "conKey") window.__waits++;
+        else if (m.name === "conTone") window.__sounds.push(m.args);
+        else if (m.name === "conSound") window.__sounds.push(m.args[0]);
       });
     }
+    postMessage(m, ...rest) {
+      if (m && m.type === "start") {
+        window.__runs++;
+        window.__waits = 0;
+        window.__sounds = [];
+      }
+      return super.postMessage(m, ...rest);
+    }
   };
-  document.addEventListener("DOMContentLoaded", () => {
-    const start = window.lesson.start;
-    window.lesson.start = (launch) => start(launch && ((con) => launch(wrap(con))));
-  });
 }
 
 const open = (browser, url, name) => editorPage(browser, url, name, instrument);
@@ -150,7 +133,7 @@ function inputOf(program) {
   return best;
 }
 
-const programs = () => lessons().programs;
+const programs = () => siteLessons(site).programs;
 
 // What differs between the two builds by nature, left out of the
 // comparison: where memory lies (addresses printed in hex or in decimal),
@@ -162,17 +145,6 @@ const cardsSorted = (s) => {
 };
 const normalisers = { addresses: unaddressed, cards: cardsSorted };
 const normaliser = (program) => (s) => program.varies.reduce((t, kind) => normalisers[kind](t), s);
-
-// Keeps in the page the bytes of the program its editor built, as they go
-// to the runtime (window.__built).
-const keepBuilt = (page) => page.evaluate(() => {
-  const runtime = window.LessonRuntime;
-  const launcher = runtime.launcher;
-  runtime.launcher = (source) => {
-    if (typeof source !== "string") window.__built = source;
-    return launcher(source);
-  };
-});
 
 // The program built in the page against the prebuilt one the page's Start
 // runs, as the page fetches it: their sizes and the first byte that
@@ -194,7 +166,6 @@ const againstPrebuilt = (page) => page.evaluate(async () => {
 async function sameAsPrebuilt(browser, url, program, played) {
   const page = await open(browser, url, program.name);
   try {
-    await keepBuilt(page);
     const built = await run(page);
     if (!/^built/.test(built.state)) {
       check(false, `${program.name}: compiles unchanged in its page (${built.state}) ${await messages(page)}`);
@@ -561,7 +532,9 @@ async function rebuilt() {
     members["mark.o"] = object["mark.o"];
     const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
     fs.writeFileSync(library, archived[consoleLibrary]);
-    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer], { stdio: "ignore" });
+    // The programs are those of the site's own build (its manifest).
+    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer, path.dirname(site)],
+      { stdio: "ignore" });
     execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
       { stdio: "ignore" });
     const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "sw.js"), "utf8").match(/^const BUILD = (.*);$/m)[1]);
@@ -635,9 +608,17 @@ async function cannotRun(browser, url) {
   check(await page.evaluate(() => document.getElementById("run").disabled && /no WebAssembly/.test(window.editor.state)),
     "without WebAssembly Run is off and says why");
   await page.close();
+  // Opened as a file: where the browser runs the page's modules from files
+  // (Firefox), the terminal says so; where it runs none (Chromium), the
+  // terminal's box does (register.js and style.css).
   const file = await openPage(browser, "file://" + path.join(site, "cmpsort", "index.html"),
-    { ready: () => window.lesson && window.lesson.state, timeout: 20000 });
-  await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+    { ready: () => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"), timeout: 20000 });
+  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
+  if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
+  else {
+    const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
+    check(/Opened as a file, the page cannot run/.test(box), "a page opened as a file, its modules not run: the terminal's box says so " + box);
+  }
   await file.close();
 }
 

@@ -9,9 +9,14 @@
 // From the page: {type: "build", id, program, files: [{name, text}]}, the
 // program named as its prebuilt one.
 // To the page: {type: "progress", done, total} in bytes over the wire
-// while the compiler loads, {type: "stage", text}, and at the end {type: "built", id, wasm}
-// or {type: "failed", id, messages} (the compiler's and linker's own
-// words).
+// while the compiler loads, {type: "stage", stage, file, text} (stage
+// "compiling" a file or "linking"; text in English), and at the end
+// {type: "built", id, wasm} or {type: "failed", id, messages} (the
+// compiler's and linker's own words; with `unencodable: {file, line,
+// letter}` for a letter the lessons' Windows-1251 has no byte for, and
+// `cannotRun` with the error where the compiler itself failed, which the
+// page says in its own language, and `offline` where it could not be
+// fetched at all).
 import { compiledCopy } from "./cp1251.mjs";
 import {
   lessonOptions, lessonIncludes, linkArguments, programFile, consoleLibrary, prefix, prefixOptions,
@@ -76,8 +81,39 @@ function counted(url, response, fromCopy, gzip) {
   return new Response(body, { headers: { "content-type": type } });
 }
 
+// A file in parts (compiler_files.mjs): every part asked for at once, their
+// bytes given on in order as they come, as one answer of the whole file.
+function joined(url, count) {
+  const parts = Array.from({ length: count }, (_, i) => fetchCompressed(`${url}.part${i}`));
+  let next = 0;
+  let reader = null;
+  const body = new ReadableStream({
+    async pull(controller) {
+      for (;;) {
+        if (!reader) {
+          if (next === count) return controller.close();
+          reader = (await parts[next++]).body.getReader();
+        }
+        const { done, value } = await reader.read();
+        if (!done) return controller.enqueue(value);
+        reader = null;
+      }
+    },
+    cancel(why) {
+      if (reader) reader.cancel(why);
+    },
+  });
+  // A part that fails fails the whole, and none is left unread.
+  for (const part of parts) part.catch(() => {});
+  return Promise.all(parts).then(() => new Response(body, {
+    headers: { "content-type": url.endsWith(".wasm") ? "application/wasm" : "application/octet-stream" },
+  }));
+}
+
 async function fetchCompressed(input) {
   const url = new URL(input instanceof Request ? input.url : input).href;
+  const count = folders.parts[url.slice(assets.href.length)];
+  if (count) return joined(url, count);
   const packed = url + ".gz";
   if (await kept(url)) {
     // The kept copy as the browser keeps it, not copied into an answer of
@@ -170,7 +206,8 @@ async function build({ program, files }) {
   for (const { name, text } of files) {
     const made = compiledCopy(name, text);
     if (made.error)
-      return { ok: false, messages: `${name}:${made.error.line}:1: error: "${made.error.letter}" has no Windows-1251 byte\n` };
+      return { ok: false, messages: `${name}:${made.error.line}:1: error: "${made.error.letter}" has no Windows-1251 byte\n`,
+        unencodable: { file: name, line: made.error.line, letter: made.error.letter } };
     tree[name] = made.bytes;
     copies.push({ name, bytes: made.bytes });
   }
@@ -184,7 +221,7 @@ async function build({ program, files }) {
     const object = source.name.replace(/\.[^.]*$/, ".o");
     const key = flags.join(" ") + "\0" + headerKey + "\0" + new TextDecoder().decode(source.bytes);
     if (objects.get(object)?.key === key) continue;
-    postMessage({ type: "stage", text: "compiling " + source.name });
+    postMessage({ type: "stage", stage: "compiling", file: source.name, text: "compiling " + source.name });
     let result = await timed(source.name, () => run([...flags, source.name, "-o", object], tree));
     if (!result.ok && usePrefix && prefixRefused.test(result.messages)) {
       usePrefix = false;
@@ -202,7 +239,7 @@ async function build({ program, files }) {
   const names = sources.map((s) => s.name.replace(/\.[^.]*$/, ".o"));
   const linkKey = names.map((n) => objects.get(n).key).join("\0");
   if (linked?.key !== linkKey) {
-    postMessage({ type: "stage", text: "linking" });
+    postMessage({ type: "stage", stage: "linking", text: "linking" });
     const inputs = { [consoleLibrary]: layer.library };
     for (const n of names) inputs[n] = objects.get(n).bytes;
     const output = programFile(program);
@@ -224,9 +261,12 @@ onmessage = (event) => {
       if (!clang) await timed("compiler", load);
       const result = await build(m);
       if (result.ok) postMessage({ type: "built", id: m.id, wasm: result.wasm, messages: result.messages, times });
-      else postMessage({ type: "failed", id: m.id, messages: result.messages, times });
+      else postMessage({ type: "failed", id: m.id, messages: result.messages, unencodable: result.unencodable, times });
     } catch (e) {
-      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n" });
+      // Offline (or its server gone) before this browser ever kept the
+      // compiler (a failed fetch or import is a TypeError in every engine).
+      const offline = !clang && e instanceof TypeError;
+      postMessage({ type: "failed", id: m.id, messages: "The compiler could not run: " + e + "\n", cannotRun: String(e), offline });
     }
   });
 };

@@ -74,17 +74,38 @@ function contentFolder(assets, name, files) {
   return folder;
 }
 
+// The largest file a static host takes is 25 MB on many (a school's, a
+// free one). A file of the compiler over `partBytes` is written in parts,
+// NAME.part0, NAME.part1 and so on, each `partBytes` but the last, which
+// the compile worker fetches and joins as they stream in; the whole file
+// is not in the site.
+export const partBytes = 20 * 1024 * 1024;
+export function inParts(name, bytes) {
+  if (bytes.length <= partBytes) return { [name]: bytes };
+  const parts = {};
+  for (let at = 0, i = 0; at < bytes.length; at += partBytes, i++)
+    parts[`${name}.part${i}`] = bytes.subarray(at, at + partBytes);
+  return parts;
+}
+
 // The compiler's folder from the compiler package in `gen` (the npm one
 // with the C++ runtime of cxx_runtime.mjs): its module and wasm files as
-// npm has them, beside its module as it expects, and the resources cut
-// down.
+// npm has them (in parts where large), beside its module as it expects,
+// and the resources cut down. Returns the folder's name and the files in
+// parts: {NAME: number of parts}.
 export function writeCompiler(assets, gen) {
   const files = {};
+  const split = {};
   for (const f of fs.readdirSync(gen)) {
-    if (/\.(js|wasm)$/.test(f)) files[f] = fs.readFileSync(path.join(gen, f));
-    else if (f.endsWith("-resources.tar")) files[f] = filterTar(fs.readFileSync(path.join(gen, f)), keptResource);
+    let bytes;
+    if (/\.(js|wasm)$/.test(f)) bytes = fs.readFileSync(path.join(gen, f));
+    else if (f.endsWith("-resources.tar")) bytes = filterTar(fs.readFileSync(path.join(gen, f)), keptResource);
+    else continue;
+    const parts = inParts(f, bytes);
+    Object.assign(files, parts);
+    if (!parts[f]) split[f] = Object.keys(parts).length;
   }
-  return contentFolder(assets, "compiler", files);
+  return { folder: contentFolder(assets, "compiler", files), split };
 }
 
 // The header that the precompiled one is made of: the standard headers

@@ -12,15 +12,17 @@ import { cpp } from "@codemirror/lang-cpp";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import strings from "../site/strings.js";
+import { start, words } from "../site/lesson.mjs";
+import { launcher, problem, folder } from "../runtime/page.mjs";
 
 const place = document.getElementById("editor");
 const program = place && place.dataset.program;
-const assets = new URL(".", document.currentScript.src);
-// The page's words in its language (web/site/strings.js).
-const words = window.lessonStrings.get(document.documentElement.lang);
+// The compiler's worker beside this module, in the site's assets.
+const assets = new URL(".", import.meta.url);
 
 // What keeps this browser or this page from running a program, if anything.
-const cannotRun = window.LessonRuntime.problem();
+const cannotRun = problem();
 
 function element(tag, attributes = {}, text = "") {
   const e = document.createElement(tag);
@@ -69,9 +71,8 @@ async function main() {
     "aria-label": words.messages });
   place.append(bar, tabs, code, messages);
 
-  const editor = { state: "", files: () => texts(), open, view: null };
-  window.editor = editor;
-  // The editor's state by its English words (window.editor.state), shown
+  Object.assign(editor, { files: () => texts(), open });
+  // The editor's state by its English words (editor.state), shown
   // in the page's language.
   const say = (text, shown = text) => {
     state.textContent = shown;
@@ -92,8 +93,11 @@ async function main() {
       else localStorage.removeItem(storeKey);
     }, 200);
   };
+  // The editor's own words (fold markers, the search panel and the like)
+  // in the page's language.
+  const phrases = EditorState.phrases.of(words.editorPhrases || {});
   const extensions = [
-    basicSetup, cpp(), lintGutter(), syntaxHighlighting(readable),
+    basicSetup, phrases, cpp(), lintGutter(), syntaxHighlighting(readable),
     EditorView.updateListener.of((u) => {
       if (u.docChanged) {
         states.set(current, u.state);
@@ -143,7 +147,6 @@ async function main() {
 
   // The files the program wrote (web/runtime/page_folder.mjs), read-only:
   // text as UTF-8, or else as the lessons' Windows-1251.
-  const folder = window.LessonRuntime.folder;
   const written = new Map(); // name -> bytes
   const shownText = (bytes) => {
     try {
@@ -179,7 +182,7 @@ async function main() {
       if (written.get(name) !== bytes)
         states.set(name, EditorState.create({
           doc: shownText(bytes),
-          extensions: [basicSetup, EditorState.readOnly.of(true), EditorView.editable.of(false),
+          extensions: [basicSetup, phrases, EditorState.readOnly.of(true), EditorView.editable.of(false),
             EditorView.contentAttributes.of({ "aria-label": words.writtenLabel(name), tabindex: "0" })],
         }));
     }
@@ -245,7 +248,7 @@ async function main() {
           else say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
         } else if (m.type === "stage") {
           progress.hidden = true;
-          say(m.text);
+          say(m.text, m.stage === "linking" ? words.linking : m.stage === "compiling" ? words.compilingFile(m.file) : m.text);
         } else if (m.id === id) {
           progress.hidden = true;
           resolve(m);
@@ -258,25 +261,18 @@ async function main() {
 
   // The built program, started in the lesson's terminal by the runtime;
   // its Stop (and Ctrl+C, and a new start) ends it.
-  let running = false;
+  let running = null; // the handle of the built program's run, until it ends
   const launch = (wasm) => {
-    const start = window.LessonRuntime.launcher(wasm);
+    const begin = launcher(wasm);
     return (con) => {
-      const exit = con.onExit;
-      con.onExit = (...how) => {
-        running = false;
-        exit(...how);
-      };
-      running = true;
-      start(con);
-      const stop = con.stop;
-      con.stop = () => {
-        running = false;
-        if (stop) stop();
-      };
+      const run = (running = begin(con));
+      run.ended.then(() => {
+        if (running === run) running = null;
+      });
+      return run;
     };
   };
-  editor.running = () => running;
+  editor.running = () => running !== null;
 
   async function run() {
     runButton.disabled = true;
@@ -284,7 +280,11 @@ async function main() {
     say(compiler ? "compiling" : "loading the compiler", compiler ? words.compiling : words.loadingCompiler);
     const result = await build();
     runButton.disabled = false;
-    showMessages(result.messages || "");
+    // The page's own lines among the compiler's, in the page's language.
+    const unencodable = result.unencodable;
+    showMessages(unencodable ? `${unencodable.file}:${unencodable.line}:1: error: ${words.unencodable(unencodable.letter)}\n`
+      : result.offline ? words.compilerOffline + "\n"
+        : result.cannotRun ? words.compilerFailed(result.cannotRun) + "\n" : result.messages || "");
     if (result.type !== "built") {
       say("not built: see the messages", words.notBuilt);
       return;
@@ -292,12 +292,12 @@ async function main() {
     editor.times = result.times;
     const seconds = ((performance.now() - started) / 1000).toFixed(1);
     say(`built in ${seconds} s`, words.built(seconds));
-    window.lesson.start(launch(result.wasm));
+    start(launch(result.wasm));
   }
 
   if (cannotRun) {
     runButton.disabled = true;
-    say(window.lessonStrings.get("en").cannotRun[cannotRun], words.cannotRun[cannotRun]);
+    say(strings.get("en").cannotRun[cannotRun], words.cannotRun[cannotRun]);
   }
   runButton.addEventListener("click", () => run());
   resetButton.addEventListener("click", () => {
@@ -311,4 +311,10 @@ async function main() {
   });
 }
 
-if (place) main();
+// The editor as the page sees it: its state (by its English words), its
+// files' texts, open(file, line), the view of the open file, the bytes
+// loaded of the compiler, a build's times and whether its program runs;
+// `ready` once the editor is on the page.
+export const editor = { state: "", files: () => ({}), open: () => {}, view: null, loaded: null, times: null,
+  running: () => false, ready: null };
+editor.ready = place ? main().then(() => editor) : Promise.resolve(editor);

@@ -396,8 +396,8 @@ try {
   let output = "";
   const host = {
     terminal: false, folder,
-    write: (b) => (output += decode(b)), error: (b) => (output += decode(b)), read: () => new Uint8Array(0),
-    key: () => 0, sleep: (ms) => Atomics.wait(pause, 0, 0, ms), tone: () => {}, sound: () => {},
+    conWrite: (b) => (output += decode(b)), conError: (b) => (output += decode(b)), conRead: () => new Uint8Array(0),
+    conKey: () => 0, sleep: (ms) => Atomics.wait(pause, 0, 0, ms), conTone: () => {}, conSound: () => {},
   };
   const started = performance.now();
   const end = await runProgram(module, host);

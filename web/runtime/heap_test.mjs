@@ -72,14 +72,14 @@ async function run(module, input) {
   const decoder = new TextDecoder();
   const host = {
     terminal: false,
-    write: (b) => (output += decoder.decode(b)),
-    error: (b) => (error += decoder.decode(b)),
-    read(size) {
+    conWrite: (b) => (output += decoder.decode(b)),
+    conError: (b) => (error += decoder.decode(b)),
+    conRead(size) {
       const part = bytes.subarray(at, at + size);
       at += part.length;
       return part.slice();
     },
-    key: () => 10, sleep: () => {}, tone: () => {}, sound: () => {},
+    conKey: () => 10, sleep: () => {}, conTone: () => {}, conSound: () => {},
   };
   const started = performance.now();
   const end = await runProgram(module, host);

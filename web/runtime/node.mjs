@@ -21,12 +21,14 @@ function writeAll(fd, bytes) {
   }
 }
 const pause = new Int32Array(new SharedArrayBuffer(4));
+// The page functions of the contract (contract.mjs) over this process's
+// streams: no keys (0), tones and pauses only wait, sounds are not played.
 const host = {
   terminal: false,
   folder: new Folder(),
-  write: (bytes) => writeAll(1, bytes),
-  error: (bytes) => writeAll(2, bytes),
-  read(size) {
+  conWrite: (bytes) => writeAll(1, bytes),
+  conError: (bytes) => writeAll(2, bytes),
+  conRead(size) {
     const bytes = new Uint8Array(size);
     for (;;) {
       try {
@@ -38,10 +40,10 @@ const host = {
       }
     }
   },
-  key: () => 0,
+  conKey: () => 0,
+  conTone: (hz, ms) => Atomics.wait(pause, 0, 0, ms),
+  conSound: () => {},
   sleep: (ms) => Atomics.wait(pause, 0, 0, ms),
-  tone: (hz, ms) => Atomics.wait(pause, 0, 0, ms),
-  sound: () => {},
 };
 
 const module = await WebAssembly.compile(fs.readFileSync(process.argv[2]));

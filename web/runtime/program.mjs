@@ -12,22 +12,25 @@
 // lesson's file and line where its own check knew them (else null). An
 // exit's end has leaks too, {blocks, bytes}, where the program ended with
 // blocks obtained by new that it never deleted (console/backends/web/
-// heap.cpp). The host gives what only it can:
-//   write(bytes)       descriptor 1: the program's UTF-8 output
-//   error(bytes)       descriptor 2: standard error, as written
-//   read(size)         descriptor 0: up to size typed bytes (UTF-8); an
-//                      empty array at the end of input, for this read
-//   key()              the next key's first byte, not echoed
-//   sleep(ms), tone(hz, ms), sound(name)
+// heap.cpp). The host gives what only it can: the page functions of the
+// contract (contract.mjs), each a method of its name (one it lacks does
+// nothing and answers 0; descriptors 0, 1 and 2 it must have), and
+//   sleep(ms)          a pause, for the program's own waits
 //   terminal           true where descriptors 0 and 1 are a terminal
 //   folder             the program's working directory (folder.mjs), at
 //                      descriptor 3; none where absent
-// The calls that wait (read, key, sleep, tone) block until they are done;
-// the program's own waits on a clock (poll_oneoff, waits.mjs) sleep too.
+// Descriptor 1 is conWrite(bytes) (one call for each write, all its
+// buffers joined), descriptor 2 conError(bytes), descriptor 0
+// conRead(size), which gives up to size typed bytes (UTF-8), none at the
+// end of input. The contract's other functions are the program's imports
+// of their names. The calls that wait (a read, a key, a pause, a tone)
+// block until they are done; the program's own waits on a clock
+// (poll_oneoff, waits.mjs) sleep too.
 
 import { guardTouched, causeOf, SIGNALS } from "./faults.mjs";
 import { pollOneoff } from "./waits.mjs";
 import { ERRNO } from "./folder.mjs";
+import { PAGE_CALLS } from "./contract.mjs";
 
 const { NOSYS: ENOSYS, BADF: EBADF, SPIPE: ESPIPE } = ERRNO;
 // Rights of a descriptor: everything but seeking and telling (a stream).
@@ -58,11 +61,12 @@ export async function runProgram(module, host) {
     return f(...args);
   };
 
+  // The program's imports of the module "con": the contract's page
+  // functions that no descriptor serves, their arguments read as it says,
+  // and the runtime's own (a pause; why and where a check stopped it; what
+  // it kept of the heap).
   const con = {
-    key: guarded(() => host.key() | 0),
     sleep: guarded((ms) => host.sleep(ms)),
-    tone: guarded((hz, ms) => host.tone(hz, ms)),
-    sound: (ptr, size) => host.sound(text(ptr, size)),
     fault(why, whySize, file, fileSize, line) {
       announced = { cause: text(why, whySize), file: fileSize ? text(file, fileSize) : null, line: line || null };
     },
@@ -70,6 +74,15 @@ export async function runProgram(module, host) {
       leaks = { blocks: blocks >>> 0, bytes: bytes >>> 0 };
     },
   };
+  const SERVED = new Set(["conWrite", "conError", "conRead"]); // descriptors 1, 2 and 0
+  for (const [call, { args }] of Object.entries(PAGE_CALLS)) {
+    if (SERVED.has(call)) continue;
+    con[call] = guarded((...raw) => {
+      const given = [];
+      for (const kind of args) given.push(kind === "text" ? text(raw.shift(), raw.shift()) : raw.shift());
+      return host[call] ? host[call](...given) | 0 : 0; // a host without it does nothing
+    });
+  }
 
   // No arguments beyond the program's name, no environment, no files but
   // those of its folder; anything not named here is refused (ENOSYS).
@@ -105,13 +118,18 @@ export async function runProgram(module, host) {
     },
     fd_write: guarded((fd, iovs, count, written) => {
       if (fd !== 1 && fd !== 2) return EBADF;
-      let total = 0;
-      for (const [ptr, len] of buffers(iovs, count)) {
-        if (len === 0) continue;
-        const bytes = bytesAt(ptr, len).slice();
-        if (fd === 1) host.write(bytes);
-        else host.error(bytes);
-        total += len;
+      // One call for the whole write, its buffers joined.
+      const parts = buffers(iovs, count);
+      const total = parts.reduce((sum, [, len]) => sum + len, 0);
+      if (total > 0) {
+        const bytes = new Uint8Array(total);
+        let at = 0;
+        for (const [ptr, len] of parts) {
+          bytes.set(bytesAt(ptr, len), at);
+          at += len;
+        }
+        if (fd === 1) host.conWrite(bytes);
+        else host.conError(bytes);
       }
       view().setUint32(written, total, true);
       return 0;
@@ -120,7 +138,7 @@ export async function runProgram(module, host) {
     fd_read: guarded((fd, iovs, count, read) => {
       if (fd !== 0) return EBADF;
       const [[ptr, len] = [0, 0]] = buffers(iovs, count);
-      const bytes = len > 0 ? host.read(len).subarray(0, len) : new Uint8Array(0);
+      const bytes = len > 0 ? host.conRead(len).subarray(0, len) : new Uint8Array(0);
       bytesAt(ptr, bytes.length).set(bytes);
       view().setUint32(read, bytes.length, true);
       return 0;

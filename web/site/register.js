@@ -5,8 +5,11 @@
 // first takes it over on a page that is not isolated yet (the first visit
 // to such a host), and when a new build's worker takes over from an older
 // one: the page then comes from the new build, never half from each.
+// Opened as a file, a browser runs none of the page's module scripts: the
+// page is marked, and its terminal's box says why nothing runs (style.css).
 (function () {
   "use strict";
+  if (location.protocol === "file:") document.documentElement.classList.add("as-file");
   if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
   const root = new URL("..", document.currentScript.src);
   const before = navigator.serviceWorker.controller;

@@ -1,10 +1,10 @@
 // The lesson pages' words, one table per language: the page templates
-// (web/make_site.js) take them under Node, and the page's scripts take the
-// table of the page's language (document.documentElement.lang) as
-// window.lessonStrings.get(lang). A word missing from a language's table
+// (web/make_site.js) take them under Node, and the page's modules import
+// them (web/site/lesson.mjs) and take the table of the page's language
+// (document.documentElement.lang) as get(lang). A word missing from a language's table
 // comes from the English one. An entry is text, HTML where its name ends
 // in Html, or a function of what it names.
-(function (root) {
+(function () {
   "use strict";
 
   const en = {
@@ -13,11 +13,12 @@
     otherEdition: "На български",
     otherLang: "bg",
     lessonTitle: "Console lessons",
+    appDescription: "Small console programs in C++ to read, run and change, in the browser and offline.",
     start: "Start",
     restart: "Restart",
     stop: "Stop",
     stateLabel: "State:",
-    // What the page shows for each of its states (window.lesson.state).
+    // What the page shows for each of its states (web/site/lesson.mjs).
     states: {
       "not started": "not started",
       running: "running",
@@ -61,7 +62,10 @@
       "A terminal says nothing of it",
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
-      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it).",
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it); <kbd>Esc</kbd> then <kbd>Tab</kbd> " +
+      "(or <kbd>Shift</kbd>+<kbd>Tab</kbd>) leaves the terminal.",
+    // In the terminal before the first Start.
+    pressStart: "Press Start to run the program.",
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
       "<kbd>Enter</kbd> ends an answer, <kbd>⌫</kbd> erases the letter before the cursor, <kbd>Tab</kbd> types a tab, " +
       "the arrows <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> are the arrow keys, " +
@@ -77,6 +81,10 @@
     terminal: "The program's terminal",
     output: "What the program writes",
     sample: "A sample session",
+    // The line above each screen of the sample session: screens `first` to
+    // `last` (0 for one screen), the last ones or cleared away.
+    screen: (first, last, atEnd) => `screen ${first}${last ? " to " + last : ""}, ` +
+      (atEnd ? "at the end" : last ? "the same text each time, each cleared away" : "cleared away"),
     sources: "Sources",
     // The editor.
     run: "Run",
@@ -88,6 +96,11 @@
     loadingCompiler: "loading the compiler",
     loadingKept: "loading the compiler kept in this browser",
     compiling: "compiling",
+    compilingFile: (file) => `compiling ${file}`,
+    linking: "linking",
+    // The page's own lines among the compiler's messages.
+    unencodable: (letter) => `"${letter}" has no Windows-1251 byte`,
+    compilerFailed: (error) => `The compiler could not run: ${error}`,
     notBuilt: "not built: see the messages",
     built: (seconds) => `built in ${seconds} s`,
     resetDone: "reset to the lesson",
@@ -95,7 +108,7 @@
     writtenTab: "written by the program, read-only",
     writtenLabel: (file) => `The file ${file}, written by the program, read-only`,
     download: (file) => `Download ${file}`,
-    // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
+    // Why no program can run here (problem() of web/runtime/page.mjs).
     cannotRun: {
       noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
         "Edge or Safari has).",
@@ -103,9 +116,17 @@
         "its http:// address.",
       notIsolated: "This page cannot run the program: its server must send Cross-Origin-Opener-Policy: " +
         "same-origin and Cross-Origin-Embedder-Policy: require-corp (./run web does).",
+      notSecure: "This page cannot run the program over http:// from another computer: open it with an " +
+        "https:// address, or from this computer's own server (http://localhost).",
+      settingUp: "The page is getting ready to run the program and loads once more by itself. If it does not, " +
+        "load it again; if it still cannot, its server must send Cross-Origin-Opener-Policy: same-origin and " +
+        "Cross-Origin-Embedder-Policy: require-corp.",
       noSharedMemory: "This browser cannot run the program: it shares no memory with the program's worker " +
         "(SharedArrayBuffer is off).",
     },
+    // Run, offline, before the compiler was ever fetched in this browser.
+    compilerOffline: "The compiler is not kept in this browser yet and cannot be fetched offline: Run once " +
+      "while online, and it is kept for later, offline too.",
   };
 
   const bg = {
@@ -114,6 +135,7 @@
     otherEdition: "In English",
     otherLang: "en",
     lessonTitle: "Конзолни уроци",
+    appDescription: "Малки конзолни програми на C++ за четене, пускане и промяна, в браузъра и без интернет.",
     start: "Старт",
     restart: "Отначало",
     stop: "Стоп",
@@ -154,7 +176,9 @@
       "програма за проверка на паметта. Терминалът не казва нищо за това",
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
-      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира).",
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира); <kbd>Esc</kbd> и " +
+      "после <kbd>Tab</kbd> (или <kbd>Shift</kbd>+<kbd>Tab</kbd>) излиза от терминала.",
+    pressStart: "Натиснете „Старт“, за да пуснете програмата.",
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
       "табулация, стрелките <kbd>←</kbd> <kbd>↑</kbd> <kbd>↓</kbd> <kbd>→</kbd> са клавишите със стрелки, " +
@@ -171,6 +195,8 @@
     terminal: "Терминалът на програмата",
     output: "Какво извежда програмата",
     sample: "Примерно пускане",
+    screen: (first, last, atEnd) => (last ? `екрани ${first} до ${last}` : `екран ${first}`) + ", " +
+      (atEnd ? "в края" : last ? "един и същ текст, всеки изчистен" : "изчистен"),
     sources: "Изходен код",
     run: "Изпълни",
     reset: "Възстанови",
@@ -181,12 +207,30 @@
     loadingCompiler: "зареждане на компилатора",
     loadingKept: "зареждане на компилатора, пазен в този браузър",
     compiling: "компилиране",
+    compilingFile: (file) => `компилиране на ${file}`,
+    linking: "свързване",
+    unencodable: (letter) => `„${letter}“ няма байт в Windows-1251`,
+    compilerFailed: (error) => `Компилаторът не можа да работи: ${error}`,
     notBuilt: "не е компилирана: вижте съобщенията",
     built: (seconds) => `компилирана за ${seconds} s`,
     resetDone: "урокът е възстановен",
     writtenTab: "записан от програмата, само за четене",
     writtenLabel: (file) => `Файлът ${file}, записан от програмата, само за четене`,
     download: (file) => `Изтегляне на ${file}`,
+    // The editor's own words, by its English phrases (its phrase facet).
+    editorPhrases: {
+      "Fold line": "Сгъване на редовете", "Unfold line": "Разгъване на редовете",
+      "Folded lines": "Редовете са сгънати", "Unfolded lines": "Редовете са разгънати",
+      "folded code": "сгънат код", unfold: "разгъване",
+      Find: "Търсене", Replace: "Замяна", next: "следващо", previous: "предишно", all: "всички",
+      "match case": "главни и малки букви", regexp: "регулярен израз", "by word": "цели думи",
+      replace: "замени", "replace all": "замени всички", close: "затваряне",
+      "current match": "текущо съвпадение", "on line": "на ред",
+      "replaced $ matches": "заменени съвпадения: $", "replaced match on line $": "заменено съвпадение на ред $",
+      "Go to line": "Към ред", go: "отиди", Completions: "Допълвания",
+      Diagnostics: "Диагностика", "No diagnostics": "Няма диагностика",
+      "Control character": "Управляващ знак", "Selection deleted": "Избраното е изтрито", to: "до",
+    },
     cannotRun: {
       noWebAssembly: "Този браузър не може да изпълни програмата: няма WebAssembly (съвременните Firefox, " +
         "Chrome, Edge и Safari имат).",
@@ -196,7 +240,14 @@
         "Cross-Origin-Opener-Policy: same-origin и Cross-Origin-Embedder-Policy: require-corp (./run web го прави).",
       noSharedMemory: "Този браузър не може да изпълни програмата: не споделя памет с работния процес на " +
         "програмата (SharedArrayBuffer е изключен).",
+      notSecure: "Страницата не може да изпълни програмата през http:// от друг компютър: отворете я с адрес " +
+        "https:// или от сървъра на този компютър (http://localhost).",
+      settingUp: "Страницата се подготвя да изпълни програмата и ще се зареди отново сама. Ако не стане, " +
+        "заредете я пак; ако и тогава не може, сървърът ѝ трябва да изпраща Cross-Origin-Opener-Policy: " +
+        "same-origin и Cross-Origin-Embedder-Policy: require-corp.",
     },
+    compilerOffline: "Компилаторът още не е запазен в този браузър и не може да се изтегли без интернет: " +
+      "натиснете „Изпълни“ веднъж с интернет и той ще се запази, за после и без интернет.",
   };
 
   const tables = { en, bg };
@@ -209,6 +260,5 @@
     });
   }
   const strings = { tables, languages: Object.keys(tables), get };
-  if (typeof module === "object" && module.exports) module.exports = strings;
-  else root.lessonStrings = strings;
-})(this);
+  module.exports = strings;
+})();

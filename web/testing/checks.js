@@ -37,10 +37,13 @@ function tally(name) {
   return t;
 }
 
-// Why the program `name`, which a test needs, may be missing from the site:
-// the site was built with some lessons only, on purpose (ONLY_APPS, as
-// web/programs.js reads it); "" where its absence is a fault.
-const leftOut = (name) => (process.env.ONLY_APPS ? `${name} is not among the lessons of ONLY_APPS=${process.env.ONLY_APPS}` : "");
+// Why the program `name`, which a test needs, may be missing from the site
+// folder `site`: the site was built with some lessons only, on purpose (its
+// build's ONLY_APPS, web/programs.js); "" where its absence is a fault.
+function leftOut(name, site) {
+  const only = require("../programs").siteLessons(site).only_apps;
+  return only.length > 0 ? `${name} is not among the lessons of ONLY_APPS=${only.join(";")}` : "";
+}
 
 // Runs `run(item)` for every item, `count` at a time, the longest first,
 // and gives their results in the items' order, each with its time in ms.

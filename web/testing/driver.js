@@ -17,6 +17,7 @@ const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { launchWebKit } = require("./webdriver");
+const { instrument } = require("./instrument");
 
 // The folder of the project.
 const top = path.resolve(__dirname, "../..");
@@ -142,6 +143,7 @@ async function launchPuppeteer(engine) {
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
+      await instrument(page, false);
       // A page whose site's new service worker took it over as it closed
       // was seen to stay open, its close never settled: the test goes on
       // after 20 s, and the page ends with the browser.

@@ -8,7 +8,7 @@
 #include "core/backend.h"
 #include "core/escapes.h"
 #include "text/cp1251.h"
-#include "text/streams.h"
+#include "core/streams.h"
 
 namespace con::backend {
 namespace {

@@ -22,7 +22,7 @@
 #include "core/backend_common.h"
 #include "backends/escapes/screen.h"
 #include "sound/sound.h"
-#include "text/streams.h"
+#include "core/streams.h"
 #include "posix/tty_modes.h"
 
 namespace con::backend {

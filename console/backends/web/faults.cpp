@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#define CON_PAGE(name) __attribute__((import_module("con"), import_name(#name)))
+#include "backends/web/page.h"
+
 
 extern "C" {
 // why (UTF-8, `why_size` bytes), and the lesson's file and line, or none.

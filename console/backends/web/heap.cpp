@@ -46,7 +46,7 @@
 
 #include <unistd.h>
 
-#define CON_PAGE(name) __attribute__((import_module("con"), import_name(#name)))
+#include "backends/web/page.h"
 
 extern "C" {
 // The same page function as faults.cpp's: why, and no file or line.

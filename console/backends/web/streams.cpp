@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text/streams.h"
+#include "core/streams.h"
 #include "text/transcode.h"
 
 namespace con {

@@ -4,11 +4,12 @@
 // pauses, tones) block the worker, never the page, until the page answers.
 //
 // The page's runtime (web/runtime/) gives the program these functions, as
-// imports of the module "con":
-//   key()               the next key's first byte, not echoed (0: none came)
-//   sleep(ms)           returns after that time
-//   tone(hz, ms)        returns when the tone has played
-//   sound(name, size)   a sound file of the lesson (UTF-8), played in the
+// imports of the module "con" (page.h); those the page's console answers
+// are named in web/runtime/contract.mjs:
+//   conKey()            the next key's first byte, not echoed (0: none came)
+//   sleep(ms)           returns after that time (the runtime's own wait)
+//   conTone(hz, ms)     returns when the tone has played
+//   conSound(name, size) a sound file of the lesson (UTF-8), played in the
 //                       background
 // Standard input and output are plain WASI descriptors (streams.cpp).
 //
@@ -21,14 +22,13 @@
 
 #include "core/backend.h"
 #include "backends/escapes/screen.h"
-
-#define CON_PAGE(name) __attribute__((import_module("con"), import_name(#name)))
+#include "backends/web/page.h"
 
 extern "C" {
-CON_PAGE(key) int con_page_key();
+CON_PAGE(conKey) int con_page_key();
 CON_PAGE(sleep) void con_page_sleep(double milliseconds);
-CON_PAGE(tone) void con_page_tone(double frequency, double milliseconds);
-CON_PAGE(sound) void con_page_sound(const char* name, std::size_t size);
+CON_PAGE(conTone) void con_page_tone(double frequency, double milliseconds);
+CON_PAGE(conSound) void con_page_sound(const char* name, std::size_t size);
 }
 
 namespace con::backend {

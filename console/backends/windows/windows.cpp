@@ -16,7 +16,7 @@
 #include "core/backend_common.h"
 #include "text/cp1251.h"
 #include "sound/sound_path.h"
-#include "text/streams.h"
+#include "core/streams.h"
 #include "sound/wav.h"
 
 namespace con::backend {

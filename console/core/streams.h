@@ -1,4 +1,6 @@
-// Standard input and output of a program, transcoded at the boundary.
+// Standard input and output of a program, transcoded at the boundary: the
+// streams' part of the platform contract (beside platform.h), which each
+// platform's streams fulfil and the shared calls flush through.
 #pragma once
 
 namespace con {

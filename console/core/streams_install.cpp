@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "core/backend.h"
-#include "text/streams.h"
+#include "core/streams.h"
 
 namespace con {
 namespace {
