@@ -16,7 +16,8 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { top, browse, engineArgs, openLesson, edit, run, press } from "./compile/browser.mjs";
+import kit from "./browser.js";
+const { top, launch: browse, engineArgs, editorPage: openLesson, edit, run, press } = kit;
 
 const { engine, rest } = engineArgs(process.argv.slice(2));
 const at = rest.indexOf("--lines");
