@@ -253,14 +253,14 @@ for (const [what, files, run, expected, options] of cases) {
 
 // The waits, over a memory of their own: subscriptions in, events out, the
 // clocks and the sleep given.
-function poll(subscriptions, startNs = 1000000000n) {
+function poll(subscriptions, startNs = 1000000000n, early = 0n) {
   const memory = new WebAssembly.Memory({ initial: 1 });
   const v = new DataView(memory.buffer);
   let clock = startNs;
   const slept = [];
   const sleep = (ms) => {
     slept.push(ms);
-    clock += BigInt(ms) * 1000000n;
+    clock += BigInt(ms) * 1000000n - early;
   };
   subscriptions.forEach((s, i) => {
     const at = 64 + 48 * i;
@@ -270,12 +270,14 @@ function poll(subscriptions, startNs = 1000000000n) {
     v.setBigUint64(at + 24, BigInt(s.timeout ?? 0), true);
     v.setUint16(at + 40, s.absolute ? 1 : 0, true);
   });
-  const errno = pollOneoff(() => memory, sleep, () => clock)(64, 2048, subscriptions.length, 16);
+  // The real-time clock in whole milliseconds, as Date.now() gives it.
+  const now = (id) => (id === 0 ? clock / 1000000n * 1000000n : clock);
+  const errno = pollOneoff(() => memory, sleep, now)(64, 2048, subscriptions.length, 16);
   const events = Array.from({ length: errno ? 0 : v.getUint32(16, true) }, (_, i) => {
     const at = 2048 + 32 * i;
     return [Number(v.getBigUint64(at, true)), v.getUint16(at + 8, true), v.getUint8(at + 10)];
   });
-  return { errno, events, slept };
+  return { errno, events, slept, elapsed: clock - startNs };
 }
 const ms = 1000000;
 const waits = [
@@ -294,11 +296,18 @@ const waits = [
   ["no subscription, or one of no known kind: EINVAL", [{ userdata: 1, tag: 9 }], { errno: ERRNO.INVAL, events: [], slept: [] }],
 ];
 for (const [what, subscriptions, expected] of waits) {
-  const got = poll(subscriptions);
+  const { elapsed, ...got } = poll(subscriptions);
   const same = JSON.stringify(got) === JSON.stringify(expected);
   check(same, "poll_oneoff: " + what + (same ? "" : `\n  got      ${JSON.stringify(got)}\n  expected ${JSON.stringify(expected)}`));
 }
 check(poll([]).errno === ERRNO.INVAL, "poll_oneoff: no subscription at all: EINVAL");
+// A sleep of 300 ms names the real-time clock (the C library's nanosleep),
+// which counts whole milliseconds: begun 0.9 ms into one, with a host whose
+// sleep ends 0.9 ms early, it still lasts 300 ms and not 299.1.
+{
+  const { elapsed } = poll([{ userdata: 10, tag: 0, clock: 0, timeout: 300 * ms }], 1000900000n, 900000n);
+  check(elapsed >= 300n * 1000000n, `poll_oneoff: a sleep on the real-time clock lasts its whole length: ${Number(elapsed) / 1e6} ms`);
+}
 
 // A C++ program of files and a sleep, through the C and C++ libraries as
 // the page's compiler builds them, run by the page's runtime with the

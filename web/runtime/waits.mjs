@@ -8,11 +8,13 @@
 // nothing waits.
 //
 // The clocks are those of clock_time_get: the real-time one (id 0) from
-// Date.now(), every other one from performance.now(), in nanoseconds.
+// Date.now(), every other one from performance.now(), in nanoseconds. A
+// relative wait is measured on the monotonic one.
 import { ERRNO } from "./folder.mjs";
 
 const { INVAL: EINVAL, NOTSUP: ENOTSUP } = ERRNO;
 const CLOCK = 0, FD_READ = 1, FD_WRITE = 2;
+const MONOTONIC = 1;
 const ABSTIME = 1;
 const SUBSCRIPTION = 48, EVENT = 32;
 
@@ -30,9 +32,15 @@ export function pollOneoff(memory, sleep, now = clockNow) {
       const at = input + SUBSCRIPTION * i, v = view();
       const s = { userdata: v.getBigUint64(at, true), tag: v.getUint8(at + 8) };
       if (s.tag === CLOCK) {
-        s.clock = v.getUint32(at + 16, true);
+        const clock = v.getUint32(at + 16, true);
         const timeout = v.getBigUint64(at + 24, true);
-        s.deadline = v.getUint16(at + 40, true) & ABSTIME ? timeout : now(s.clock) + timeout;
+        // A length of time is waited on the monotonic clock, whatever clock
+        // it names: the real-time one counts whole milliseconds, and a
+        // sleep measured on it could end up to one short (the C library's
+        // nanosleep names the real-time clock).
+        const absolute = v.getUint16(at + 40, true) & ABSTIME;
+        s.clock = absolute ? clock : MONOTONIC;
+        s.deadline = absolute ? timeout : now(s.clock) + timeout;
       } else if (s.tag === FD_READ || s.tag === FD_WRITE) {
         s.fd = v.getUint32(at + 16, true);
       } else {
