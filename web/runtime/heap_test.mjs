@@ -40,7 +40,7 @@ const cases = [
   ["held_at_exit", { output: "3 0 1\nran on\n", leaks: { blocks: 1, bytes: 8 } }],
   ["churn", { output: "misaligned 0\nran on\n", leaks: null }],
   // An uncaught std::bad_alloc: the C++ library's words, then abort.
-  ["too_big", { output: "nothrow null\n", cause: "abort", library: "uncaught exception of type std::bad_alloc" }],
+  ["too_big", { output: "nothrow null\n", cause: "exception", library: "uncaught exception of type std::bad_alloc" }],
 ];
 
 let passed = 0, failed = 0;
