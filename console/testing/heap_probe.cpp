@@ -71,13 +71,29 @@ int main() {
     int* p = new int(1);
     delete[] hidden(p);
   } else if (mode == "past_small") {
+    // glibc's chunk for 8 bytes has 24 usable, then the next chunk's size.
     char* p = new char[8];
-    hidden(p)[8] = 0;
+    hidden(p)[24] = 0;
     delete[] p;
   } else if (mode == "past_large") {
+    // 2000 bytes are given 2008.
     char* p = new char[2000];
-    hidden(p)[2000] = 0;
+    hidden(p)[2008] = 0;
     delete[] p;
+  } else if (mode == "within_slack") {
+    // Writes past each request but within what glibc's chunk gives it
+    // pass there, and so here.
+    char* a = new char[8];
+    std::memset(hidden(a) + 8, 1, 16);
+    int* b = new int[4];
+    hidden(b)[4] = 4;
+    hidden(b)[5] = 5;
+    char* c = new char[2000];
+    std::memset(hidden(c) + 2000, 1, 8);
+    delete[] a;
+    delete[] b;
+    delete[] c;
+    std::printf("slack passed\n");
   } else if (mode == "double_aligned") {
     Wide* w = new Wide;
     delete w;

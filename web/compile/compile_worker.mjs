@@ -127,7 +127,12 @@ async function fetchCompressed(input) {
     return counted(url, response, true, false);
   }
   if (await kept(packed)) return counted(url, await network(packed), true, true);
-  compresses ??= network(url, { method: "HEAD" }).then((r) => r.headers.has("content-encoding"), () => false);
+  // The answer to HEAD is read to its (empty) end: Chromium otherwise
+  // aborts it when the answer is let go, and a failed request shows.
+  compresses ??= network(url, { method: "HEAD" }).then(async (r) => {
+    await r.arrayBuffer().catch(() => {});
+    return r.headers.has("content-encoding");
+  }, () => false);
   if (!(await compresses)) {
     const response = await network(packed);
     if (response.ok) return counted(url, response, false, true);

@@ -8,7 +8,10 @@
 //   "memory"    an address outside the program's memory                  SIGSEGV
 //   "divide"    an integer divided by zero                               SIGFPE
 //   "overflow"  an integer division whose result does not fit            SIGFPE
-//   "abort"     abort(): the C++ library after an error, a failed assert SIGABRT
+//   "abort"     abort(): a failed assert, the lesson's own call        SIGABRT
+//   "exception" an exception that nothing caught (.at() past the end's
+//               std::out_of_range, a throw): std::terminate(), abort()
+//               (console/backends/web/start.cpp)                         SIGABRT
 //   "heap"      delete of a block twice, of an address that new did not
 //               give, or of a block written past its end (the layer's
 //               new and delete, console/backends/web/heap.cpp)        SIGABRT
@@ -19,7 +22,7 @@
 // lowest addresses (guardTouched).
 export const SIGNALS = {
   "null read": 11, "null write": 11, null: 11, stack: 11, memory: 11,
-  divide: 8, overflow: 8, abort: 6, heap: 6, broke: 4,
+  divide: 8, overflow: 8, abort: 6, exception: 6, heap: 6, broke: 4,
 };
 
 // The lowest addresses are the bottom of the stack, which the linker puts

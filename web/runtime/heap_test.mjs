@@ -35,11 +35,12 @@ const cases = [
   ["array_of_scalar", { words: "delete[] of a block obtained by new: it is released by delete" }],
   ["past_small", { words: "free(): invalid pointer" }],
   ["past_large", { words: "double free or corruption (!prev)" }],
+  ["within_slack", { output: "slack passed\nran on\n", leaks: null }],
   ["leak", { output: "1 y 100 1000\nran on\n", leaks: { blocks: 2, bytes: 41 } }],
   ["held_at_exit", { output: "3 0 1\nran on\n", leaks: { blocks: 1, bytes: 8 } }],
   ["churn", { output: "misaligned 0\nran on\n", leaks: null }],
   // An uncaught std::bad_alloc: the C++ library's words, then abort.
-  ["too_big", { output: "nothrow null\n", cause: "abort", library: "uncaught exception of type std::bad_alloc" }],
+  ["too_big", { output: "nothrow null\n", cause: "exception", library: "uncaught exception of type std::bad_alloc" }],
 ];
 
 let passed = 0, failed = 0;

@@ -41,7 +41,9 @@
       memory: "it used an address outside its memory",
       divide: "it divided an integer by zero",
       overflow: "the result of an integer division did not fit its type",
-      abort: "it aborted, as the C++ library makes a program do after an error such as .at() past the end",
+      abort: "it aborted, as abort() or a failed assert makes a program do",
+      exception: "it threw an exception that nothing caught, and so it aborted (the C++ library's words above " +
+        "name the exception: .at() past the end, for one, throws std::out_of_range)",
       heap: "it released memory wrongly (a block deleted twice, an address that new did not give, or a block " +
         "written past its end: the C library's words above say which)",
       broke: "it broke",
@@ -49,7 +51,7 @@
     faultShort: {
       "null read": "a null pointer", "null write": "a null pointer", null: "a null pointer",
       stack: "the stack ran out", memory: "a bad address", divide: "division by zero",
-      overflow: "division overflow", abort: "aborted", heap: "memory released wrongly", broke: "broke",
+      overflow: "division overflow", abort: "aborted", exception: "an exception not caught", heap: "memory released wrongly", broke: "broke",
     },
     faultAt: (file, line) => ` (${file}, line ${line})`,
     stopped: (why, at, shell) => `The program was stopped: ${why}${at}. A terminal would say: ${shell}`,
@@ -157,7 +159,9 @@
       memory: "използва адрес извън паметта си",
       divide: "раздели цяло число на нула",
       overflow: "резултатът от целочислено деление не се побра в типа си",
-      abort: "прекрати се аварийно, както библиотеката на C++ прекратява програма след грешка като .at() извън края",
+      abort: "прекрати се аварийно, както става след abort() или неуспешен assert",
+      exception: "хвърли изключение, което нищо не прихвана, и затова се прекрати аварийно (думите на библиотеката " +
+        "на C++ отгоре назовават изключението: .at() извън края например хвърля std::out_of_range)",
       heap: "освободи памет неправилно (блок, освободен два пъти, адрес, който new не е дал, или блок, записан " +
         "след края си: думите на библиотеката на C отгоре казват кое)",
       broke: "повреди се",
@@ -165,7 +169,7 @@
     faultShort: {
       "null read": "нулев указател", "null write": "нулев указател", null: "нулев указател",
       stack: "стекът се изчерпа", memory: "лош адрес", divide: "деление на нула",
-      overflow: "препълване при деление", abort: "аварийно прекратяване", heap: "неправилно освободена памет",
+      overflow: "препълване при деление", abort: "аварийно прекратяване", exception: "неприхванато изключение", heap: "неправилно освободена памет",
       broke: "повреда",
     },
     faultAt: (file, line) => ` (${file}, ред ${line})`,

@@ -3,8 +3,8 @@
 // lesson's code (web/compile/toolchain.mjs: -fsanitize=null and
 // -fsanitize=integer-divide-by-zero, not recoverable, and
 // -fsanitize=pointer-overflow, recoverable) come here, and so
-// does abort() (the C++ library's end after an error such as .at() past
-// the end, a failed assert). Each tells the page's runtime why and where,
+// does abort() (a failed assert, the C++ library's end after an exception
+// that nothing caught). Each tells the page's runtime why and where,
 // then stops the program with a trap; the runtime (web/runtime/) says the
 // rest to the learner.
 #include <cstddef>
@@ -84,6 +84,11 @@ void __ubsan_handle_pointer_overflow(PointerMove* data, std::uintptr_t base, std
   if (base == 0) stop("null", &data->at);
 }
 
-void abort(void) { stop("abort", nullptr); }
+// The cause that abort() names: "abort", unless the start of the program
+// (start.cpp) has set "exception" for an exception that nothing caught,
+// before the C++ library's std::terminate() calls abort().
+const char* con_abort_cause = "abort";
+
+void abort(void) { stop(con_abort_cause, nullptr); }
 
 }  // extern "C"

@@ -27,7 +27,10 @@
 //   delete of any other address              "free(): invalid pointer"
 //   a write past a block's end, at its       "free(): invalid pointer" (small),
 //   delete                                    "double free or corruption
-//                                             (!prev)" (larger)
+//                                             (!prev)" (larger); a write
+//                                             within the slack that glibc's
+//                                             chunk gives the block passes,
+//                                             as there (usable())
 //   delete of a new[] block, or delete[] of a new one, which glibc lets
 //   pass: words of its own.
 //
@@ -88,8 +91,20 @@ constexpr unsigned char kCanaryBytes[kCanary] = {0xca, 0x5e, 0xfa, 0xce, 0xb1, 0
 constexpr size_t kSmall = 1032;
 
 Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
+
+// The bytes that glibc's malloc gives a request of `size` bytes on x86-64
+// (what malloc_usable_size says there): a chunk of 16-byte steps with an
+// 8-byte size field, never less than 24 usable bytes. A write past the
+// request but within them goes unnoticed at a terminal; the next word is
+// the next chunk's size, which glibc checks at free. The page is 32-bit,
+// but its programs are stopped where a terminal's are, so the canary
+// stands where those bytes end.
+size_t usable(size_t size) {
+  size_t chunk = (size + 8 + 15) / 16 * 16 - 8;
+  return chunk < 24 ? 24 : chunk;
+}
 unsigned char* canary_of(void* block, size_t size) {
-  return static_cast<unsigned char*>(block) + size;
+  return static_cast<unsigned char*>(block) + usable(size);
 }
 
 // The record of live blocks: their addresses, in no order; a block's header
@@ -202,10 +217,11 @@ bool grow_record() {
 // A block of `size` bytes aligned to `align`, recorded, or null when the C
 // library has no memory for it (the quarantine given back first).
 void* obtain(size_t size, size_t align, Kind kind) {
-  if (align > (1u << 24) || size > 0xffffffffu - kCanary - sizeof(Header) - align) return nullptr;
+  if (align > (1u << 24) || size > 0xffffffffu - 32 - kCanary - sizeof(Header) - align)
+    return nullptr;
   if (g_count == g_capacity && !grow_record()) return nullptr;
   size_t before = align > sizeof(Header) ? align : sizeof(Header);
-  size_t total = before + size + kCanary;
+  size_t total = before + usable(size) + kCanary;
   for (;;) {
     void* base = align > sizeof(Header)
                      ? std::aligned_alloc(align, (total + align - 1) / align * align)

@@ -5,7 +5,7 @@
 // ends as a terminal's program does: std::terminate(), whose C++ library
 // says "terminating due to uncaught exception of type ...: ..." for the
 // exception being handled, then abort() (faults.cpp), which the page
-// shows as Aborted.
+// shows as Aborted, with a cause of its own: "exception".
 //
 // The C library's start (_start) calls __main_void, which is the lesson's
 // main, or the library's own that calls main(argc, argv). The link
@@ -14,11 +14,14 @@
 #include <exception>
 
 extern "C" int __real___main_void();
+// The cause that abort() tells the page (faults.cpp).
+extern "C" const char* con_abort_cause;
 
 extern "C" int __wrap___main_void() {
   try {
     return __real___main_void();
   } catch (...) {
+    con_abort_cause = "exception";
     std::terminate();
   }
 }
