@@ -10,7 +10,8 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, siteReady, lessonReady, screenText, waitText, leftOut } = require("./browser");
+const kit = require("./browser");
+const { engineArgs, launch, siteReady, lessonReady, openPage, visit, screenText, waitText, leftOut, tally } = kit;
 const { siteLessons } = require("./programs");
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -18,15 +19,8 @@ const site = path.resolve(args[0] || "build-web/site");
 const shotsAt = args.indexOf("--shots");
 const shots = shotsAt > 0 ? path.resolve(args[shotsAt + 1]) : null;
 const closing = `browser (${engine})`;
-const failures = [];
-let passed = 0;
+const { check, main } = tally(closing);
 const failedRequests = [];
-
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failures.push(what);
-}
 
 async function shoot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, name + ".png"), fullPage: false });
@@ -75,29 +69,14 @@ function instrumentAudio() {
   };
 }
 
-async function waitState(page, pattern, timeout = 20000) {
-  try {
-    await page.waitForFunction(
-      (p) => new RegExp(p).test(window.lesson.state),
-      { timeout, polling: 50 },
-      pattern
-    );
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
+const waitState = (page, pattern, timeout = 20000) => kit.waitState(page, pattern, timeout);
 
 async function open(browser, url, name, width = 1280) {
-  const page = await browser.newPage();
-  watchRequests(page);
-  await page.setViewport({ width, height: 900 });
   // WebDriver runs no script before the page's own: no record of the tones.
-  if (engine !== "webkit") await page.evaluateOnNewDocument(instrumentAudio);
-  await page.goto(url + name + "/");
   // Every page opens at once (the programs' pauses take most of the time):
   // on two busy cores the last of them took over a minute.
-  await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
+  const page = await openPage(browser, url + name + "/", { prepare: watchRequests, viewport: { width, height: 900 },
+    before: engine !== "webkit" ? instrumentAudio : null, ready: lessonReady, timeout: 120000 });
   // Every script of the page runs before DOMContentLoaded: from then on Start works.
   const usable = await page.evaluate(() =>
     Math.round(performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd));
@@ -402,7 +381,7 @@ async function keyboardPath(browser, url) {
   await page.close();
 }
 
-(async () => {
+main(async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site, engine);
   try {
@@ -416,21 +395,12 @@ async function keyboardPath(browser, url) {
   // The site on other hosts, installed, opened as files and offline
   // (web/site_checks.js), each with a server of its own.
   await require("./site_checks").run(site, engine, check);
-  console.log(`${closing}: ${passed} passed, ${failures.length} failed`);
-  process.exit(failures.length > 0 ? 1 : 0);
-})().catch((e) => {
-  console.error(e);
-  console.log(`${closing}: ${passed} passed, ${failures.length + 1} failed`);
-  process.exit(1);
 });
 
 // The checks but for WebKit, which has the layout's at 1280 px alone.
 async function everything(browser, url) {
-  const index = await browser.newPage();
-  watchRequests(index);
-  await index.setViewport({ width: 1280, height: 900 });
-  await index.goto(url);
-  await index.waitForFunction(siteReady, { timeout: 60000, polling: 50 });
+  const index = await openPage(browser, url, { prepare: watchRequests, viewport: { width: 1280, height: 900 },
+    ready: siteReady, timeout: 60000 });
   // The index lists the declared programs under their declared groups.
   const declared = siteLessons(site);
   const names = await index.$$eval("ul.programs .name", (links) => links.map((a) => a.textContent));
@@ -452,7 +422,7 @@ async function everything(browser, url) {
     `the index: its ${declared.groups.length} groups, a picture for each program, no backticks ` +
       JSON.stringify(index_));
   await shoot(index, "index");
-  await index.goto(url + "index.bg.html");
+  await visit(index, url + "index.bg.html", { ready: siteReady });
   check(JSON.stringify(await index.$$eval("ul.programs .name", (l) => l.map((a) => a.textContent))) ===
     JSON.stringify(want) &&
     (await index.$eval("nav a", (a) => a.getAttribute("href"))) === "index.html",

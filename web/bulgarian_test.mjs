@@ -15,25 +15,17 @@
 // "bulgarian (ENGINE): N passed, M failed".
 import fs from "node:fs";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { top, openLesson, edit, run, press } from "./compile/browser.mjs";
+import kit from "./browser.js";
+import programsModule from "./programs.js";
 
-const require = createRequire(import.meta.url);
-const shared = require("./browser.js");
-const { lessons } = require("./programs.js");
-const { engine, rest } = shared.engineArgs(process.argv.slice(2));
+const { top, launch, engineArgs, editorPage, openPage, visit, edit, run, press, playKeys, screenText, tally } = kit;
+const { engine, rest } = engineArgs(process.argv.slice(2));
 const site = path.resolve(rest[0] || "build-web/site");
-const closing = `bulgarian (${engine})`;
 const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases;
-const programs = lessons().programs.map((p) => p.name);
+// The site's lessons (the manifest of the build it was made in).
+const programs = programsModule.siteLessons(site).programs.map((p) => p.name);
 
-const failures = [];
-let passed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failures.push(what);
-}
+const { check, main } = tally(`bulgarian (${engine})`);
 
 // Names a page may show as they are, in any language.
 const NAMES = new Set(["Enter", "Tab", "Ctrl", "Alt", "Shift", "MB", "WebAssembly", "Windows", "Firefox", "Chrome",
@@ -92,7 +84,7 @@ function survey() {
 
 // The page's own lines on the terminal: from the last that opens with "[".
 async function reports(page) {
-  const rows = (await shared.screenText(page)).split("\n");
+  const rows = (await screenText(page)).split("\n");
   const last = rows.findLastIndex((r) => r.startsWith("["));
   return last < 0 ? [] : [["the terminal's report", rows.slice(last).join("")]];
 }
@@ -120,18 +112,10 @@ function recordStates() {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
 
-async function playTo(page, lines) {
-  lines = lines.slice();
-  for (let waits = 0; waits < 50; waits++) {
-    await page.waitForFunction((n) => /^ended/.test(window.lesson.state) ||
-      (/^waiting/.test(window.lesson.state) && window.lesson.waits() > n && window.lesson.keysLeft() === 0),
-    { timeout: 60000, polling: 20 }, waits);
-    const now = await page.evaluate(() => window.lesson.state);
-    if (/^ended/.test(now)) return now;
-    await shared.typeKeys(page, now === "waiting for a line" ? (lines.length ? lines.shift() + "\r" : "\x04") : "\r");
-  }
-  return "stuck";
-}
+// Plays the program to its end: `lines` at its line prompts (Ctrl+D once
+// they run out), Enter at its key waits; the state it ended in.
+const playTo = async (page, lines) =>
+  (await playKeys(page, { lines: lines.map((l) => l + "\r"), keys: [] }, { waits: 50, timeout: 60000 })).state;
 
 // A case of testing/faults/cases.json made in the editor, after Reset.
 async function editCase(page, name) {
@@ -155,7 +139,7 @@ const editorKey = (page, key, modifiers) => page.evaluate((key, modifiers) => {
 
 async function session(browser, url) {
   const allowed = sourceWords("markmean");
-  const page = await openLesson(browser, url, "markmean/index.bg.html?");
+  const page = await editorPage(browser, url, "markmean/index.bg.html?");
   try {
     await page.evaluate(recordStates);
     none(await page.evaluate(survey), allowed, "markmean's Bulgarian page as it opens");
@@ -212,7 +196,7 @@ async function session(browser, url) {
 
 // A file the program writes, in its own tab with its download link.
 async function writtenFile(browser, url) {
-  const page = await openLesson(browser, url, "stockitem/index.bg.html?");
+  const page = await editorPage(browser, url, "stockitem/index.bg.html?");
   try {
     const made = await edit(page, "stockitem.cpp", "#include \"inventory.h\"\n", "#include \"inventory.h\"\n#include <fstream>\n") &&
       await edit(page, "stockitem.cpp", "  ob.show();\n", "  ob.show();\n  std::ofstream(\"stock.txt\") << \"Computer 999.95 12\\n\";\n");
@@ -230,14 +214,12 @@ async function writtenFile(browser, url) {
 
 // Every other Bulgarian page as it opens: its lesson, its help, its sample.
 async function everyPage(browser, url) {
-  const page = await browser.newPage();
+  const page = await openPage(browser, url + "index.bg.html");
   try {
-    await page.goto(url + "index.bg.html");
     // The index names what the lessons' sources name.
     none(await page.evaluate(survey), new Set(programs.flatMap((p) => [...sourceWords(p)])), "the Bulgarian index");
     for (const name of programs.filter((p) => p !== "markmean")) {
-      await page.goto(url + name + "/index.bg.html");
-      await page.waitForFunction(() => document.querySelector(".teaches"), { timeout: 30000, polling: 50 });
+      await visit(page, url + name + "/index.bg.html", { ready: () => document.querySelector(".teaches"), timeout: 30000 });
       none(await page.evaluate(survey), sourceWords(name), `${name}'s Bulgarian page`);
     }
   } finally {
@@ -245,15 +227,13 @@ async function everyPage(browser, url) {
   }
 }
 
-const { browser, url, close } = await shared.launch(site, engine);
-try {
-  await session(browser, url);
-  await writtenFile(browser, url);
-  await everyPage(browser, url);
-} catch (e) {
-  check(false, "the test ran to its end: " + (e && e.stack || e));
-} finally {
-  await close();
-}
-console.log(`${closing}: ${passed} passed, ${failures.length} failed`);
-process.exit(failures.length ? 1 : 0);
+main(async () => {
+  const { browser, url, close } = await launch(site, engine);
+  try {
+    await session(browser, url);
+    await writtenFile(browser, url);
+    await everyPage(browser, url);
+  } finally {
+    await close();
+  }
+});

@@ -2,8 +2,10 @@
 // A learner's mistakes, in the page against the terminal: each case of
 // testing/faults/cases.json (a lesson edited to break, or not) runs natively
 // (BUILD/faults/fault_NAME in a pseudo-terminal, through BUILD/tests/
-// pty_screens) and is edited in its lesson's page and Run there, as a
-// learner would, with the same keys. The page's screen must be the
+// pty_screens, once for every engine: its screens are kept in
+// BUILD/faults/screens/) and is edited in its lesson's page and Run there,
+// as a learner would, with the same keys: the cases of one lesson one after
+// another in one page, each from the lesson's own sources (Reset). The page's screen must be the
 // terminal's, then the page's report: why the program was stopped, and
 // what a terminal would have said for the signal that stopped the native
 // program (the shell's own words for it), on the terminal's last line and
@@ -13,21 +15,20 @@
 // gets none. Besides: the reports of a null pointer and of a heap mistake,
 // and the note, on a Bulgarian page, and the page usable after a fault (Run
 // again, Reset, Start). A case whose edit does not apply to the site's
-// lesson is skipped, with a line saying why. Closes with "faults (ENGINE):
-// N passed, M failed".
-import { execFile, spawnSync } from "node:child_process";
+// lesson is skipped, with a line saying why. Says each lesson's time, and
+// closes with "faults (ENGINE): N passed, M failed".
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { top, openLesson, edit, run, press } from "./compile/browser.mjs";
+import kit from "./browser.js";
+import programs from "./programs.js";
 
-const require = createRequire(import.meta.url);
-const shared = require("./browser.js");
-const { engine, rest } = shared.engineArgs(process.argv.slice(2));
+const { top, editorPage, edit, run, press, playKeys, tally, terminalRun } = kit;
+const { engine, rest } = kit.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
 // The native build's lessons (its manifest: ONLY_APPS and EXTRA_LESSONS).
-const { lessons, absence } = require("./programs.js");
+const { lessons, absence } = programs;
 const declared = lessons(build);
 const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
   .filter((c) => only.length === 0 || only.includes(c.name));
@@ -73,13 +74,8 @@ const cases = named.filter((c) => {
   return !why;
 });
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failed++;
-  return ok;
-}
+const t = tally(`faults (${engine})`);
+const { check } = t;
 
 // What the shell says when a program it started is ended by `signal`.
 function shellWords(signal) {
@@ -90,46 +86,30 @@ function shellWords(signal) {
   return m[1].replace(/ \(core dumped\)$/, "");
 }
 
-const hex = (s) => Buffer.from(s, "utf8").toString("hex");
-function terminalRun(c) {
-  const keys = c.lines.map((l) => "L " + hex(l + "\r")).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
-  return new Promise((resolve, reject) => {
-    const child = execFile(path.join(build, "tests/pty_screens"),
-      ["--dir", declared.byName[c.program].dir, path.join(build, "faults", "fault_" + c.name)],
-      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
-    child.stdin.end(keys);
-  });
-}
+// The case's lines, each with its Enter, and its keys.
+const typed = (c) => ({ lines: c.lines.map((l) => l + "\r"), keys: c.keys });
+// Run once for every engine: what the terminal shows is the same for each
+// (kept in BUILD/faults/screens/, by what it depends on).
+const native = (c) => terminalRun(build, { dir: declared.byName[c.program].dir,
+  program: path.join(build, "faults", "fault_" + c.name), ...typed(c) }, path.join(build, "faults", "screens", c.name + ".json"));
 
 const state = (page) => page.evaluate(() => window.lesson.state);
-const screenText = async (page) => (await shared.screenText(page)).split("\n").map((r) => r.trimEnd()).join("\n").trimEnd();
+const screenText = async (page) => (await kit.screenText(page)).split("\n").map((r) => r.trimEnd()).join("\n").trimEnd();
 
 // Types the case's lines at the program's line prompts and its keys at its
 // key waits (Ctrl+D, then Enter, once they run out), as pty_screens does,
 // until the program ends.
-async function play(page, c) {
-  const lines = c.lines.slice(), keys = c.keys.slice();
-  for (let waits = 0; waits < 50; waits++) {
-    await page.waitForFunction((n) => /^ended/.test(window.lesson.state) ||
-      (/^waiting/.test(window.lesson.state) && window.lesson.waits() > n && window.lesson.keysLeft() === 0),
-    { timeout: 60000, polling: 20 }, waits);
-    const now = await state(page);
-    if (/^ended/.test(now)) return now;
-    const line = now === "waiting for a line";
-    await shared.typeKeys(page, line ? (lines.length ? lines.shift() + "\r" : "\x04") : keys.length ? keys.shift() : "\r");
-  }
-  return "stuck";
-}
+const play = async (page, c) => (await playKeys(page, typed(c), { waits: 50, timeout: 60000 })).state;
 
-// A lesson page with the case's edits made in its editor, Run; `page` names
-// another page of the lesson than its English one.
-async function editAndRun(browser, url, c, page = "") {
-  page = await openLesson(browser, url, c.program + (page ? "/" + page + "?" : ""));
+// The case's edits made in the editor of `page` (a page of its lesson),
+// from the lesson's own sources (Reset, as a learner would after another
+// edit), and Run.
+async function editAndRun(page, c) {
+  await press(page, "#reset");
   for (const e of c.edits)
     if (!(await edit(page, e.file, e.from, e.to))) throw new Error(`${e.file} in the editor does not hold ${JSON.stringify(e.from)}`);
   const built = await run(page);
   if (!/^built/.test(built.state)) throw new Error("not built: " + built.state);
-  return page;
 }
 
 // The screen up to where the C++ library's own message begins, in the
@@ -161,158 +141,176 @@ function lastReport(shown) {
 // blank at its end, so blanks are not compared.
 const says = (note, words) => note.replace(/\s+/g, "").includes(words.replace(/\s+/g, ""));
 
-async function compare(browser, url, c, terminal) {
+async function compare(page, c, terminal) {
   const what = `${c.name} (${c.what})`;
-  const page = await editAndRun(browser, url, c);
-  try {
-    const ended = await play(page, c);
-    const shown = await screenText(page);
-    const report = await page.evaluate(() => ({
-      fault: window.lesson.fault || null, leaks: window.lesson.leaks || null,
-      status: document.getElementById("status").textContent,
-    }));
-    const native = terminal.screens.at(-1).rows.join("\n").replace(/\s+$/, "");
-    if (terminal.signal === 0) {
-      check(ended === `ended (${terminal.status})`, `${what}: not stopped, as at the terminal: ${ended}`);
-      if (c.leaks) {
-        // The note is the terminal's last line (it may wrap), after the
-        // program's own screen.
-        const { note, before } = lastReport(shown);
-        check(JSON.stringify(report.leaks) === JSON.stringify(c.leaks) &&
-          says(note, `[The program ended without deleting ${c.leaks.blocks} `) &&
-          says(note, `(${c.leaks.bytes} bytes)`) && says(note, "memory leaked"),
-        `${what}: the note says what was never released: ${note} ${JSON.stringify(report.leaks)}`);
-        check(before === native && !report.fault, `${what}: the terminal's screen before the note, and no report` +
-          (before === native ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
-        return;
-      }
-      check(shown === native && !report.fault && !report.leaks, `${what}: the terminal's screen, no report and no note` +
-        (shown === native ? "" : `\n--- terminal\n${native}\n--- page\n${shown}`));
+  await editAndRun(page, c);
+  const ended = await play(page, c);
+  const shown = await screenText(page);
+  const report = await page.evaluate(() => ({
+    fault: window.lesson.fault || null, leaks: window.lesson.leaks || null,
+    status: document.getElementById("status").textContent,
+  }));
+  const native = terminal.screens.at(-1).rows.join("\n").replace(/\s+$/, "");
+  if (terminal.signal === 0) {
+    check(ended === `ended (${terminal.status})`, `${what}: not stopped, as at the terminal: ${ended}`);
+    if (c.leaks) {
+      // The note is the terminal's last line (it may wrap), after the
+      // program's own screen.
+      const { note, before } = lastReport(shown);
+      check(JSON.stringify(report.leaks) === JSON.stringify(c.leaks) &&
+        says(note, `[The program ended without deleting ${c.leaks.blocks} `) &&
+        says(note, `(${c.leaks.bytes} bytes)`) && says(note, "memory leaked"),
+      `${what}: the note says what was never released: ${note} ${JSON.stringify(report.leaks)}`);
+      check(before === native && !report.fault, `${what}: the terminal's screen before the note, and no report` +
+        (before === native ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
       return;
     }
-    const words = shellWords(terminal.signal);
-    check(ended === "ended by " + words, `${what}: ended as the terminal's "${words}": ${ended}`);
-    // The report is the terminal's last line (it may wrap), after the
-    // program's own screen.
-    const { note: reported, before, last } = lastReport(shown);
-    check(last >= 0 && reported.includes(words) && report.fault && report.fault.cause === c.cause,
-      `${what}: the last line says why (${c.cause}) and what a terminal says: ${reported} ${JSON.stringify(report.fault)}`);
-    check(report.status.includes(words), `${what}: the state line says so too: ${report.status}`);
-    const a = beforeLibrary(native, c, "terminal"), b = beforeLibrary(before, c, "page");
-    check(a !== null && a === b, `${what}: the terminal's screen before the report` +
-      (c.library ? ", up to the C++ library's message" : "") +
-      (a !== null && a === b ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
-  } finally {
-    await page.close();
+    check(shown === native && !report.fault && !report.leaks, `${what}: the terminal's screen, no report and no note` +
+      (shown === native ? "" : `\n--- terminal\n${native}\n--- page\n${shown}`));
+    return;
   }
+  const words = shellWords(terminal.signal);
+  check(ended === "ended by " + words, `${what}: ended as the terminal's "${words}": ${ended}`);
+  // The report is the terminal's last line (it may wrap), after the
+  // program's own screen.
+  const { note: reported, before, last } = lastReport(shown);
+  check(last >= 0 && reported.includes(words) && report.fault && report.fault.cause === c.cause,
+    `${what}: the last line says why (${c.cause}) and what a terminal says: ${reported} ${JSON.stringify(report.fault)}`);
+  check(report.status.includes(words), `${what}: the state line says so too: ${report.status}`);
+  const a = beforeLibrary(native, c, "terminal"), b = beforeLibrary(before, c, "page");
+  check(a !== null && a === b, `${what}: the terminal's screen before the report` +
+    (c.library ? ", up to the C++ library's message" : "") +
+    (a !== null && a === b ? "" : `\n--- terminal\n${native}\n--- page\n${before}`));
 }
 
 // On the lesson's Bulgarian page the report is in Bulgarian, the
 // terminal's words as the terminal says them.
-async function bulgarian(browser, url, c, terminal) {
-  const page = await editAndRun(browser, url, c, "index.bg.html");
-  try {
-    const ended = await play(page, c);
-    const words = shellWords(terminal.signal);
-    const rows = (await screenText(page)).split("\n");
-    const reported = rows.slice(rows.findLastIndex((r) => r.startsWith("["))).join("");
-    const status = await page.evaluate(() => document.getElementById("status").textContent);
-    check(ended === "ended by " + words && /^\[Програмата беше спряна: .*Терминалът би казал: /.test(reported) &&
-      reported.includes(words) && /^спряна: /.test(status),
-    `${c.name}: on the Bulgarian page, in Bulgarian: ${reported} / ${status}`);
-  } finally {
-    await page.close();
-  }
+async function bulgarian(page, c, terminal) {
+  await editAndRun(page, c);
+  const ended = await play(page, c);
+  const words = shellWords(terminal.signal);
+  const rows = (await screenText(page)).split("\n");
+  const reported = rows.slice(rows.findLastIndex((r) => r.startsWith("["))).join("");
+  const status = await page.evaluate(() => document.getElementById("status").textContent);
+  check(ended === "ended by " + words && /^\[Програмата беше спряна: .*Терминалът би казал: /.test(reported) &&
+    reported.includes(words) && /^спряна: /.test(status),
+  `${c.name}: on the Bulgarian page, in Bulgarian: ${reported} / ${status}`);
 }
 
 // On the lesson's Bulgarian page the note of what was never released is in
 // Bulgarian.
-async function bulgarianNote(browser, url, c) {
-  const page = await editAndRun(browser, url, c, "index.bg.html");
-  try {
-    const ended = await play(page, c);
-    const { note } = lastReport(await screenText(page));
-    const leaks = await page.evaluate(() => window.lesson.leaks);
-    check(ended === "ended (0)" && JSON.stringify(leaks) === JSON.stringify(c.leaks) &&
-      says(note, `[Програмата завърши, без да освободи ${c.leaks.blocks} `) &&
-      says(note, `(${c.leaks.bytes} байта)`) && says(note, "изтичане на памет"),
-    `${c.name}: on the Bulgarian page, the note in Bulgarian: ${note}`);
-  } finally {
-    await page.close();
-  }
+async function bulgarianNote(page, c) {
+  await editAndRun(page, c);
+  const ended = await play(page, c);
+  const { note } = lastReport(await screenText(page));
+  const leaks = await page.evaluate(() => window.lesson.leaks);
+  check(ended === "ended (0)" && JSON.stringify(leaks) === JSON.stringify(c.leaks) &&
+    says(note, `[Програмата завърши, без да освободи ${c.leaks.blocks} `) &&
+    says(note, `(${c.leaks.bytes} байта)`) && says(note, "изтичане на памет"),
+  `${c.name}: on the Bulgarian page, the note in Bulgarian: ${note}`);
 }
 
 // After a fault the page goes on: Run again stops at the same fault,
 // Reset gives the lesson back, and Start runs it to its first prompt.
-async function usableAfter(browser, url, c) {
-  const page = await editAndRun(browser, url, c);
-  try {
-    const first = await play(page, c);
-    const again = await run(page);
-    check(/^built/.test(again.state) && (await play(page, c)) === first, `${c.name}: Run again stops the same way: ${first}`);
-    await press(page, "#reset");
-    const reset = await page.evaluate((e) => window.editor.files()[e.file].includes(e.from), c.edits[0]);
-    check(reset, `${c.name}: Reset gives the lesson's sources back`);
-    await press(page, "#start");
-    await page.waitForFunction(() => /^waiting|^ended/.test(window.lesson.state), { timeout: 30000, polling: 20 });
-    check(await state(page) === "waiting for a line" && !(await page.evaluate(() => window.lesson.fault)),
-      `${c.name}: Start runs the lesson to its first prompt: ${await state(page)}`);
-  } finally {
-    await page.close();
-  }
+async function usableAfter(page, c) {
+  await editAndRun(page, c);
+  const first = await play(page, c);
+  const again = await run(page);
+  check(/^built/.test(again.state) && (await play(page, c)) === first, `${c.name}: Run again stops the same way: ${first}`);
+  await press(page, "#reset");
+  const reset = await page.evaluate((e) => window.editor.files()[e.file].includes(e.from), c.edits[0]);
+  check(reset, `${c.name}: Reset gives the lesson's sources back`);
+  await press(page, "#start");
+  await page.waitForFunction(() => /^waiting|^ended/.test(window.lesson.state), { timeout: 30000, polling: 20 });
+  check(await state(page) === "waiting for a line" && !(await page.evaluate(() => window.lesson.fault)),
+    `${c.name}: Start runs the lesson to its first prompt: ${await state(page)}`);
 }
 
-(async () => {
-  if (cases.length === 0) {
-    console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
-    return;
-  }
-  const terminals = await Promise.all(cases.map(terminalRun));
-  const { browser, url, close } = await shared.launch(site, engine);
+// The work on each lesson, in one page of it, as a learner works: each of
+// its cases in turn (in the order of testing/faults/cases.json) edited from
+// the lesson's sources, Run and compared; then, where it is among them, the
+// page's use after a fault; then the checks of its Bulgarian page, in one
+// page too. A page that failed on its way is closed (the next step opens
+// another), and so is one whose program wrote files (a later Run would find
+// them in its folder, which the native program's never holds).
+function lessonsWork() {
+  const work = new Map();
+  const of = (c) => {
+    if (!work.has(c.program)) work.set(c.program, { program: c.program, cases: [], again: [], bulgarian: [] });
+    return work.get(c.program);
+  };
+  cases.forEach((c, i) => of(c).cases.push(i));
+  const first = (test) => cases.findIndex(test);
+  const divide = first((c) => c.cause === "divide");
+  if (divide >= 0) of(cases[divide]).again.push(divide);
+  // The reports of a null pointer and of a heap mistake, and the note, in Bulgarian.
+  for (const [i, note] of [[first((c) => c.cause === "null read"), false], [first((c) => c.cause === "heap"), false],
+    [first((c) => c.leaks), true]])
+    if (i >= 0) of(cases[i]).bulgarian.push({ i, note });
+  const size = (w) => w.cases.length + w.again.length + w.bulgarian.length;
+  return [...work.values()].sort((a, b) => size(b) - size(a));
+}
+
+t.main(async () => {
+  if (cases.length === 0) return;
+  // The native runs all at once, beside the browser's start; each case
+  // waits for its own.
+  const terminals = cases.map((c) => {
+    const ran = native(c);
+    ran.catch(() => {});
+    return ran;
+  });
+  const { browser, url, close } = await kit.launch(site, engine);
+  const times = [];
   try {
     // The pages share one browser context, as one learner's pages do: its
-    // storage too, where a lesson's edits are kept. So two cases of one
-    // program never run at once (each would start from the other's
-    // edits), and the first case runs alone: its page is the site's first
+    // storage too, where a lesson's edits are kept. So two pages of one
+    // lesson are never open at once (one would open with the other's
+    // edits), and the first page opens alone: it is the site's first
     // visit, which the site's service worker takes over, and a page opened
     // while the worker was taking over the site stayed without it.
-    const left = cases.map((c, i) => i);
-    const busy = new Set();
-    const one = async (i) => {
-      busy.add(cases[i].program);
-      // A case that the browser lost before it checked anything runs again.
-      const counted = passed + failed;
-      await shared.againIfLost(engine, cases[i].name, () => compare(browser, url, cases[i], terminals[i]),
-        () => passed + failed === counted).catch((e) => check(false, `${cases[i].name}: ${e.message}`));
-      busy.delete(cases[i].program);
+    const work = lessonsWork();
+    const firstPage = await editorPage(browser, url, work[0].program).catch(() => null);
+    const lesson = async (w, opened = null) => {
+      const started = Date.now();
+      let page = opened, address = w.program;
+      const drop = async () => {
+        if (page) await page.close();
+        page = null;
+      };
+      // `f(page)`, what `what` names, on the lesson's page; a step that the
+      // browser lost before it counted a check runs again.
+      const step = async (what, f) => {
+        const counted = t.passed + t.failures.length;
+        await kit.againIfLost(engine, what, async () => {
+          try {
+            if (!page) page = await editorPage(browser, url, address);
+            await f(page);
+          } catch (e) {
+            await drop();
+            throw e;
+          }
+        }, () => t.passed + t.failures.length === counted).catch((e) => check(false, `${what}: ${e.message}`));
+        if (page && (await page.evaluate(() => document.querySelectorAll(".edit-tab.written").length > 0).catch(() => true)))
+          await drop();
+      };
+      for (const i of w.cases) await step(cases[i].name, async (page) => compare(page, cases[i], await terminals[i]));
+      for (const i of w.again) await step(`${cases[i].name} again`, (page) => usableAfter(page, cases[i]));
+      await drop();
+      address = w.program + "/index.bg.html?";
+      for (const { i, note } of w.bulgarian)
+        await step(`${cases[i].name} in Bulgarian`, async (page) => (note ? bulgarianNote(page, cases[i])
+          : bulgarian(page, cases[i], await terminals[i])));
+      await drop();
+      times.push(`${w.program} ${((Date.now() - started) / 1000).toFixed(1)}`);
     };
-    await one(left.shift());
-    const worker = async () => {
-      while (left.length) {
-        const at = left.findIndex((i) => !busy.has(cases[i].program));
-        if (at < 0) {
-          await new Promise((r) => setTimeout(r, 100));
-          continue;
-        }
-        await one(left.splice(at, 1)[0]);
-      }
+    let next = 1;
+    const lane = async () => {
+      while (next < work.length) await lesson(work[next++]);
     };
-    await Promise.all(Array.from({ length: 3 }, worker));
-    const read = cases.findIndex((c) => c.cause === "null read");
-    if (read >= 0) await bulgarian(browser, url, cases[read], terminals[read]).catch((e) => check(false, `${cases[read].name} in Bulgarian: ${e.message}`));
-    const heap = cases.findIndex((c) => c.cause === "heap");
-    if (heap >= 0) await bulgarian(browser, url, cases[heap], terminals[heap]).catch((e) => check(false, `${cases[heap].name} in Bulgarian: ${e.message}`));
-    const leaking = cases.find((c) => c.leaks);
-    if (leaking) await bulgarianNote(browser, url, leaking).catch((e) => check(false, `${leaking.name} in Bulgarian: ${e.message}`));
-    const divide = cases.find((c) => c.cause === "divide");
-    if (divide) await usableAfter(browser, url, divide).catch((e) => check(false, `${divide.name} again: ${e.message}`));
+    await Promise.all([lesson(work[0], firstPage).then(lane), lane(), lane()]);
   } finally {
     await close();
   }
-  console.log(`faults (${engine}): ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-})().catch((e) => {
-  console.error(e);
-  console.log(`faults (${engine}): ${passed} passed, ${failed + 1} failed`);
-  process.exit(1);
+  console.log(`each lesson's time (s): ${times.join(", ")}`);
 });

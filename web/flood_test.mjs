@@ -15,7 +15,9 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { top, browse, engineArgs, openLesson, edit, run, press } from "./compile/browser.mjs";
+import kit from "./browser.js";
+
+const { top, launch, engineArgs, editorPage, edit, run, press, tally, sleep } = kit;
 
 const { engine, rest } = engineArgs(process.argv.slice(2));
 const at = rest.indexOf("--lines");
@@ -23,13 +25,7 @@ const counts = at >= 0 ? rest.splice(at, 2)[1].split(",").map(Number) : [100000]
 const seconds = rest.indexOf("--seconds") >= 0 ? Number(rest.splice(rest.indexOf("--seconds"), 2)[1]) : 5;
 const site = path.resolve(rest[0] || path.join(top, "build-web/site"));
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failed++;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, main } = tally(`flood (${engine})`);
 const LIMIT = 3 * 2 ** 30; // bytes: past this the browser is ended
 
 // The resident memory of every process below this one (the browser's, its
@@ -138,57 +134,55 @@ function inTerminal(count) {
   }
 }
 
-const { browser, url, close } = await browse(site, engine);
-const memory = watch();
-try {
-  const page = await openLesson(browser, url, "cmpsort");
-  await instrument(page);
-  const before = await firstPrompt(page);
+main(async () => {
+  const { browser, url, close } = await launch(site, engine);
+  const memory = watch();
+  try {
+    const page = await editorPage(browser, url, "cmpsort");
+    await instrument(page);
+    const before = await firstPrompt(page);
 
-  for (const count of counts) {
-    check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(count)), `the lesson edited to print ${count} lines`);
-    await reset(page, "all shown");
-    check(/^built/.test((await run(page)).state), `${count} lines: built`);
-    const end = Date.now() + 300000;
+    for (const count of counts) {
+      check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(count)), `the lesson edited to print ${count} lines`);
+      await reset(page, "all shown");
+      check(/^built/.test((await run(page)).state), `${count} lines: built`);
+      const end = Date.now() + 300000;
+      let s;
+      while (!(s = await seen(page)).shown && Date.now() < end && !memory.over()) await sleep(100);
+      check(s.shown && s.lines >= count && /^ended \(0\)/.test(s.state),
+        `${count} lines: all reached the terminal, the last one shown: ${s.lines} lines, ${s.state}`);
+      const pty = inTerminal(count);
+      console.log(`bench: ${engine}: ${count} lines from the first output to the last shown: ${s.shown ? s.shown - s.first : "-"} ms; ` +
+        `in a pseudo-terminal: ${pty === null ? "-" : pty.toFixed(0)} ms`);
+      await press(page, "#reset"); // the lesson's sources back
+    }
+
+    check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
+    await reset(page);
+    check(/^built/.test((await run(page)).state), "the endless loop: built");
+    await page.waitForFunction(() => window.__flood.first > 0, { timeout: 30000, polling: 50 });
+    const from = memory.mark();
+    await sleep(seconds * 1000);
+    const growth = memory.most() - from;
+    check(!memory.over() && growth <= 300 * 2 ** 20,
+      `the endless loop: the browser's memory grew by ${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s (at most 300 MB)`);
+    const stopped = Date.now();
+    await press(page, "#stop");
+    // The terminal's last change: once it has not changed for 2 s (60 s at most).
     let s;
-    while (!(s = await seen(page)).shown && Date.now() < end && !memory.over()) await sleep(100);
-    check(s.shown && s.lines >= count && /^ended \(0\)/.test(s.state),
-      `${count} lines: all reached the terminal, the last one shown: ${s.lines} lines, ${s.state}`);
-    const pty = inTerminal(count);
-    console.log(`bench: ${engine}: ${count} lines from the first output to the last shown: ${s.shown ? s.shown - s.first : "-"} ms; ` +
-      `in a pseudo-terminal: ${pty === null ? "-" : pty.toFixed(0)} ms`);
-    await press(page, "#reset"); // the lesson's sources back
+    for (const end = Date.now() + 60000; Date.now() < end; await sleep(100)) {
+      s = await seen(page);
+      if (Date.now() - s.changed > 2000) break;
+    }
+    const took = s.changed - stopped;
+    check(s.state === "ended by Ctrl+C" && took <= 500, `Stop took effect in ${took} ms (at most 500 ms): ${s.state}`);
+    console.log(`bench: ${engine}: the endless loop: memory +${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s, Stop to the terminal's last change ${took} ms`);
+    const after = await firstPrompt(page);
+    check(after <= Math.max(2 * before, before + 500),
+      `the first prompt after the flood in ${after} ms, as quick as before it (${before} ms)`);
+    await page.close();
+  } finally {
+    memory.end();
+    await close();
   }
-
-  check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
-  await reset(page);
-  check(/^built/.test((await run(page)).state), "the endless loop: built");
-  await page.waitForFunction(() => window.__flood.first > 0, { timeout: 30000, polling: 50 });
-  const from = memory.mark();
-  await sleep(seconds * 1000);
-  const growth = memory.most() - from;
-  check(!memory.over() && growth <= 300 * 2 ** 20,
-    `the endless loop: the browser's memory grew by ${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s (at most 300 MB)`);
-  const stopped = Date.now();
-  await press(page, "#stop");
-  // The terminal's last change: once it has not changed for 2 s (60 s at most).
-  let s;
-  for (const end = Date.now() + 60000; Date.now() < end; await sleep(100)) {
-    s = await seen(page);
-    if (Date.now() - s.changed > 2000) break;
-  }
-  const took = s.changed - stopped;
-  check(s.state === "ended by Ctrl+C" && took <= 500, `Stop took effect in ${took} ms (at most 500 ms): ${s.state}`);
-  console.log(`bench: ${engine}: the endless loop: memory +${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s, Stop to the terminal's last change ${took} ms`);
-  const after = await firstPrompt(page);
-  check(after <= Math.max(2 * before, before + 500),
-    `the first prompt after the flood in ${after} ms, as quick as before it (${before} ms)`);
-  await page.close();
-} catch (e) {
-  check(false, "the flood: " + (e.stack || e));
-} finally {
-  memory.end();
-  await close();
-}
-console.log(`flood (${engine}): ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+});

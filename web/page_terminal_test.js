@@ -19,10 +19,10 @@
 // in BUILD/page_terminal_times.ENGINE.json). Closes with "page against terminal
 // (ENGINE): N passed, M failed".
 "use strict";
-const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { engineArgs, launch, openLesson, longestFirst, typeKeys, screenOf, leftOut, againIfLost } = require("./browser");
+const { engineArgs, launch, lessonPage, longestFirst, playKeys, screenOf, leftOut, againIfLost, tally, terminalRun, sleep } =
+  require("./browser");
 const { siteLessons } = require("./programs");
 const words = require("./site/strings.js").get("en");
 
@@ -72,48 +72,27 @@ more({ name: "markmean", what: "Ctrl+Z then Enter at a number prompt", lines: ["
 more({ name: "orderlab", what: "an arrow at a line prompt", lines: ["\x1b[A\r"], keys: [] });
 for (const c of cases) c.varies = byName[c.name].varies;
 
-const hex = (s) => Buffer.from(s, "utf8").toString("hex");
-
-function terminalRun(c) {
-  const script = c.lines.map((l) => "L " + hex(l)).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
-  return new Promise((resolve, reject) => {
-    const child = execFile(path.join(build, "tests/pty_screens"),
-      ["--dir", byName[c.name].dir, path.join(build, "bin", c.name)],
-      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
-    child.stdin.end(script);
-  });
-}
+const native = (c) => terminalRun(build, { dir: byName[c.name].dir, program: path.join(build, "bin", c.name), lines: c.lines, keys: c.keys });
 
 async function pageRun(browser, url, c) {
-  const page = await openLesson(browser, url, c.name);
+  const page = await lessonPage(browser, url, c.name);
   try {
     await page.click("#start");
-    const lines = c.lines.slice(), keys = c.keys.slice();
     const screens = [];
-    let seen = 0, ahead = 0;
     // A run that has not ended by then is stuck. On two cores shared with
     // the other page checks, bitladder's and linefind's runs in Firefox
     // took over two minutes.
-    const deadline = Date.now() + 300000;
-    for (;;) {
-      // The next wait (a new one, with nothing typed left) or the end.
-      await page.waitForFunction(
-        (n) => /^ended/.test(window.lesson.state) ||
-          (window.lesson.waits() > n && /^waiting/.test(window.lesson.state) && window.lesson.keysLeft() === 0),
-        { timeout: Math.max(1, deadline - Date.now()), polling: 20 }, seen);
-      const state = await page.evaluate(() => window.lesson.state);
-      if (/^ended/.test(state)) {
-        await new Promise((r) => setTimeout(r, 50));
-        screens.push(Object.assign({ at: "end" }, await screenOf(page)));
-        return { screens, state, ahead, leaks: await page.evaluate(() => window.lesson.leaks) };
-      }
-      await new Promise((r) => setTimeout(r, 30)); // what it wrote before the wait, parsed
-      seen = await page.evaluate(() => window.lesson.waits());
-      const line = state === "waiting for a line";
-      screens.push(Object.assign({ at: line ? "line" : "key" }, await screenOf(page)));
-      if (screens.length > 300) return { screens, state: "stuck", ahead };
-      ahead += await typeKeys(page, line ? (lines.length ? lines.shift() : "\x04") : keys.length ? keys.shift() : "\r");
-    }
+    const { state, ahead } = await playKeys(page, c, {
+      deadline: Date.now() + 300000,
+      atWait: async (state) => {
+        await sleep(30); // what it wrote before the wait, parsed
+        screens.push(Object.assign({ at: state === "waiting for a line" ? "line" : "key" }, await screenOf(page)));
+      },
+    });
+    if (state === "stuck") return { screens, state, ahead };
+    await sleep(50);
+    screens.push(Object.assign({ at: "end" }, await screenOf(page)));
+    return { screens, state, ahead, leaks: await page.evaluate(() => window.lesson.leaks) };
   } catch (e) {
     const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.waits()} waits, ` +
       `${window.lesson.keysLeft()} keys unread`).catch(() => "");
@@ -192,12 +171,12 @@ function difference(c, terminal, page) {
 
 const key = (c) => `${c.name}, ${c.what}`;
 
-(async () => {
+const { check, main } = tally(`page against terminal (${engine})`);
+main(async () => {
   const chosen = cases.filter((c) => only.length === 0 || only.includes(c.name));
   // The native runs all at once, beside the pages.
-  const terminals = Promise.all(chosen.map((c) => terminalRun(c).catch((e) => ({ error: e, screens: [] }))));
+  const terminals = Promise.all(chosen.map((c) => native(c).catch((e) => ({ error: e, screens: [] }))));
   const { browser, url, close } = await launch(site, engine);
-  let failed = 0;
   let pages;
   try {
     pages = await longestFirst(chosen, sideBySide, (c) => againIfLost(engine, c.name, () => pageRun(browser, url, c)).catch((e) => ({ error: e })),
@@ -210,26 +189,11 @@ const key = (c) => `${c.name}, ${c.what}`;
     const what = `${key(c)}: ${ran[i].screens.length} screens`;
     const d = ran[i].error ? "the terminal run failed: " + ran[i].error.message
       : pages[i].error ? "the page failed: " + pages[i].error.message : difference(c, ran[i], pages[i]);
-    console.log((d ? "FAIL " : "ok   ") + what + (d ? "\n  " + d : ""));
-    if (d) failed++;
+    check(!d, what + (d ? "\n  " + d : ""));
   });
-  const lacking = absent.filter((c) => only.length === 0 || only.includes(c.name));
-  let skipped = 0;
-  for (const c of lacking) {
+  for (const c of absent.filter((c) => only.length === 0 || only.includes(c.name))) {
     const why = leftOut(c.name, site);
-    if (why) {
-      console.log(`skipped: page against terminal (${engine}): ${key(c)}: ${why}`);
-      skipped++;
-    } else {
-      console.log(`FAIL ${key(c)}\n  the site has no ${c.name}`);
-      failed++;
-    }
+    if (why) console.log(`skipped: page against terminal (${engine}): ${key(c)}: ${why}`);
+    else check(false, `${key(c)}\n  the site has no ${c.name}`);
   }
-  const total = chosen.length + lacking.length - skipped;
-  console.log(`page against terminal (${engine}): ${total - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-})().catch((e) => {
-  console.error(e);
-  console.log(`page against terminal (${engine}): 0 passed, 1 failed`);
-  process.exit(1);
 });

@@ -1,7 +1,7 @@
 // node web/page_times.js SITE [--browser ENGINE]... [--runs N] [--program NAME]
 // Measures a lesson page as a learner meets it, in each browser engine
-// named (default: chromium, firefox and webkit; web/browser.js starts
-// them): the time from a click on Start to the program's first output on
+// named (default: chromium, firefox and webkit; web/testing/driver.js
+// starts them): the time from a click on Start to the program's first output on
 // the terminal, the page loaded afresh each time, and the time from a key
 // typed at a line prompt to its echo on the terminal. Both are taken in the
 // page itself (the click's and the key's event, then the terminal's parse
@@ -10,7 +10,7 @@
 // test: nothing here passes or fails.
 "use strict";
 const path = require("path");
-const { engines, launch, lessonReady, openLesson } = require("./browser");
+const { engines, launch, lessonReady, lessonPage, visit } = require("./browser");
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -59,11 +59,10 @@ async function measure(engine) {
   const { browser, url, close } = await launch(site, engine);
   const starts = [], echoes = [];
   try {
-    const page = await openLesson(browser, url, program);
+    const page = await lessonPage(browser, url, program);
     for (let i = 0; i < runs; i++) {
       if (i > 0) {
-        await page.reload();
-        await page.waitForFunction(lessonReady);
+        await visit(page, null, { reload: true, ready: lessonReady });
       }
       await page.evaluate(watch);
       await page.click("#start");

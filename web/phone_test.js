@@ -14,11 +14,10 @@
 // line, "phone: N passed, M failed". With --shots the pictures of a
 // program running and of the editor at 390 px are written into DIR.
 "use strict";
-const { execFile } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { launch, lessonReady, screenOf, screenText, siteReady } = require("./browser");
+const { launch, lessonReady, openPage, visit, screenOf, screenText, siteReady, settle: settled, tally, terminalRun, sleep } = require("./browser");
 const { siteLessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
@@ -26,37 +25,23 @@ const shotsAt = process.argv.indexOf("--shots");
 const shots = shotsAt > 0 ? path.resolve(process.argv[shotsAt + 1]) : null;
 const { byName } = siteLessons(site);
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const failures = [];
-let passed = 0;
-
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failures.push(what);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, failures, main } = tally("phone");
 
 // A page of the site, once the site's service worker has it (at a first
 // visit the page loads once more when the worker takes it over) and, for a
 // lesson, once its program can be started.
-async function open(browser, url, where, viewport = phone) {
-  const page = await browser.newPage();
-  page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message));
-  await page.setViewport(viewport);
-  await page.goto(url + where);
-  await page.waitForFunction(/^[a-z0-9]+\//.test(where) ? lessonReady : siteReady, { timeout: 60000 });
-  return page;
-}
+const open = (browser, url, where, viewport = phone) => openPage(browser, url + where, {
+  prepare: (page) => page.on("pageerror", (e) => failures.push("page error on " + where + ": " + e.message)),
+  viewport, ready: /^[a-z0-9]+\//.test(where) ? lessonReady : siteReady, timeout: 60000,
+});
 
 // Until the program has taken everything typed and waits again, or ended;
 // where it has not within 5 s, a failed check.
-const settle = (page) =>
-  page.waitForFunction(() => window.lesson.keysLeft() === 0 && /^(waiting|ended)/.test(window.lesson.state),
-    { timeout: 5000, polling: 10 }).then(() => sleep(40), async () => {
-    const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.keysLeft()} keys unread`).catch((e) => e.message);
-    check(false, `the program took what was typed and came to a wait or its end within 5 s (${now})`);
-  });
+async function settle(page) {
+  if (await settled(page, 5000, 40)) return;
+  const now = await page.evaluate(() => `${window.lesson.state}, ${window.lesson.keysLeft()} keys unread`).catch((e) => e.message);
+  check(false, `the program took what was typed and came to a wait or its end within 5 s (${now})`);
+}
 
 // The rows of pixels of a PNG (8 bits, RGB or RGBA, not interlaced), as
 // grey levels: enough for a screenshot's clip.
@@ -274,18 +259,10 @@ const cases = [
   },
 ];
 
-const hex = (s) => Buffer.from(s, "utf8").toString("hex");
-function terminalRun(c) {
-  const script = c.lines.map((l) => "L " + hex(l)).concat(c.keys.map((k) => "K " + hex(k))).join("\n") + "\n";
-  return new Promise((resolve, reject) => {
-    const child = execFile(path.join(build, "tests/pty_screens"), ["--dir", byName.linefind.dir, path.join(build, "bin", "linefind")],
-      { maxBuffer: 64 << 20 }, (error, stdout) => (error ? reject(error) : resolve(JSON.parse(stdout))));
-    child.stdin.end(script);
-  });
-}
+const native = (c) => terminalRun(build, { dir: byName.linefind.dir, program: path.join(build, "bin", "linefind"), lines: c.lines, keys: c.keys });
 
 async function typing(browser, url) {
-  const terminals = await Promise.all(cases.map(terminalRun));
+  const terminals = await Promise.all(cases.map(native));
   for (const [i, c] of cases.entries()) {
     const page = await open(browser, url, "linefind/");
     const cdp = await page.createCDPSession();
@@ -403,11 +380,15 @@ async function withinReach(browser, url) {
   // The places of a lesson page's parts, and the index's cards, with the
   // page's scripts off and on.
   const places = async (scripts, where) => {
-    const p = await browser.newPage();
-    await p.setViewport(phone);
-    await p.setJavaScriptEnabled(scripts);
-    await p.goto(url + where);
-    if (scripts) await p.waitForFunction(where === "index.html" ? siteReady : lessonReady, { timeout: 60000 });
+    // With its scripts off a page never comes to stay as visit() waits for
+    // it (no service worker takes it over): it is only loaded.
+    const p = scripts ? await openPage(browser, url + where, { viewport: phone,
+      ready: where === "index.html" ? siteReady : lessonReady, timeout: 60000 }) : await browser.newPage();
+    if (!scripts) {
+      await p.setViewport(phone);
+      await p.setJavaScriptEnabled(false);
+      await p.goto(url + where);
+    }
     await sleep(scripts ? 1000 : 0);
     const found = await p.evaluate(() => Object.fromEntries([".run", ".console", ".teaches", "ul.programs li.card"].map((s) => {
       const e = document.querySelector(s), r = e && e.getBoundingClientRect();
@@ -445,10 +426,10 @@ async function bulgarian(browser, url) {
   await page.click("#start");
   await page.waitForFunction(() => window.lesson.state === "waiting for a line", { timeout: 20000 });
   check((await words()).state === "чака ред", "the Bulgarian page's states in Bulgarian");
-  await page.goto(url + "index.bg.html");
+  await visit(page, url + "index.bg.html", { ready: siteReady });
   const links = await page.$$eval("ul.programs a", (l) => l.map((a) => a.getAttribute("href")));
   check(links.length > 0 && links.every((h) => /^[a-z0-9]+\/index\.bg\.html$/.test(h)), "the Bulgarian index links the Bulgarian pages");
-  await page.goto(url + "linefind/");
+  await visit(page, url + "linefind/", { ready: siteReady });
   check(await page.$eval('header a[hreflang="bg"]', (a) => a.getAttribute("href")) === "index.bg.html",
     "the English page links its Bulgarian edition");
   await page.close();
@@ -480,7 +461,7 @@ async function accessible(browser, url) {
   }
 }
 
-(async () => {
+main(async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site);
   try {
@@ -494,10 +475,4 @@ async function accessible(browser, url) {
     await close();
   }
   for (const f of failures.filter((f) => f.startsWith("page error"))) console.log("FAIL " + f);
-  console.log(`phone: ${passed} passed, ${failures.length} failed`);
-  process.exit(failures.length > 0 ? 1 : 0);
-})().catch((e) => {
-  console.error(e);
-  console.log(`phone: ${passed} passed, ${failures.length + 1} failed`);
-  process.exit(1);
 });

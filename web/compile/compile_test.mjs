@@ -1,6 +1,6 @@
 // node web/compile/compile_test.mjs SITE [--browser ENGINE] [CASE... | program:NAME... | all]
 // Editing and compiling in the lesson pages, in a headless browser
-// (web/browser.js; Chromium unless named): a changed prompt and a changed
+// (web/browser.js, the page tests' toolkit; Chromium unless named): a changed prompt and a changed
 // sort seen in the terminal, a compile error marked at its line, a link
 // error shown, an endless loop stopped, Reset and reload, a sleep that
 // waits its time, the program's folder (its files kept from one Run to the
@@ -21,20 +21,16 @@ import os from "node:os";
 import path from "node:path";
 import { lessonOptions, consoleLibrary } from "./toolchain.mjs";
 import { loadCompiler } from "./cxx_runtime.mjs";
-import { top, browse, engineArgs, longestFirst, openLesson, edit, run, press, screenOf, screenText, waitText } from "./browser.mjs";
+import kit from "../browser.js";
 import programsModule from "../programs.js";
+const { top, launch: browse, engineArgs, longestFirst, editorPage, openPage, visit, editorReady, edit, run, press,
+  screenOf, screenText, waitText, tally, sleep } = kit;
 const { siteLessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
 const site = path.resolve(args[0] || path.join(top, "build-web/site"));
 
-let passed = 0;
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failures.push(what);
-}
+const { check, failures, closing } = tally(`compile (${engine})`);
 
 // Counts every read and key wait and records every tone ([hz, ms]) and
 // sound (its file's name), for the prebuilt program (Start) and for the
@@ -75,7 +71,7 @@ function instrument() {
   };
 }
 
-const open = (browser, url, name) => openLesson(browser, url, name, instrument);
+const open = (browser, url, name) => editorPage(browser, url, name, instrument);
 
 const lessonState = (page) => page.evaluate(() => window.lesson.state);
 // A screen as a learner sees it: its text, then each row's colours and the
@@ -85,16 +81,9 @@ async function screenShown(page) {
   return (await screenText(page)).trimEnd() + "\n[" + title + "]\n" + JSON.stringify({ colours, windowFg, windowBg });
 }
 
-async function waitFor(page, test, arg, timeout = 30000) {
-  try {
-    await page.waitForFunction(test, { timeout, polling: 50 }, arg);
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-const waitState = (page, pattern, timeout) =>
-  waitFor(page, (p) => new RegExp(p).test(window.lesson.state), pattern, timeout);
+const waitFor = (page, test, arg, timeout = 30000) =>
+  page.waitForFunction(test, { timeout, polling: 50 }, arg).then(() => true, () => false);
+const { waitState } = kit;
 
 const messages = (page) => page.$eval("#compile-messages", (e) => e.textContent);
 
@@ -213,7 +202,7 @@ async function sameAsPrebuilt(browser, url, program, played) {
 }
 
 async function linefind(browser, url) {
-  const page = await openLesson(browser, url, "linefind");
+  const page = await editorPage(browser, url, "linefind");
   check(await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда, Ёж №1!"),
     "linefind: its prompt is in the editor");
   const built = await run(page);
@@ -226,8 +215,18 @@ async function linefind(browser, url) {
   await page.close();
 }
 
+// The page of cmpsort that the cases of its edits share, as a learner edits
+// one lesson again and again: opened by the first of them, and each case
+// from the lesson's sources (Reset).
+let cmpsortPage = null;
+async function cmpsortAgain(browser, url) {
+  if (!cmpsortPage) cmpsortPage = await open(browser, url, "cmpsort");
+  else await press(cmpsortPage, "#reset");
+  return cmpsortPage;
+}
+
 async function cmpsort(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   check(await edit(page, "bubble.cpp", "bool ascending(int a, int b) { return a > b; }",
     "bool ascending(int a, int b) { return a < b; }"), "cmpsort: the comparison is in the editor");
   check(/^built/.test((await run(page)).state), "cmpsort: the changed sort builds");
@@ -236,11 +235,10 @@ async function cmpsort(browser, url) {
   await page.keyboard.press("Enter");
   check(await waitText(page, "Data items in ascending order\n  89  68  45  37  12  10   8   6   4   2"),
     "cmpsort: 'ascending' now sorts from the largest down");
-  await page.close();
 }
 
 async function errors(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   // Line 15 of cmpsort.cpp gets a statement that does not compile.
   await edit(page, "cmpsort.cpp", "  int counter = 0;\n", "  int counter = 0;\n  int broken = ;\n");
   const built = await run(page);
@@ -270,11 +268,10 @@ async function errors(browser, url) {
   const linkText = await messages(page);
   check(/^not built/.test(linked.state) && /undefined symbol: NowhereDefined\(\)/.test(linkText),
     "a link error is shown as the linker writes it: " + JSON.stringify(linkText.slice(0, 200)));
-  await page.close();
 }
 
 async function stop(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   // The loop writes a dot now and then: its worker's output, which the
   // page drops once the program has ended, shows whether the worker runs.
   await edit(page, "cmpsort.cpp", "int main() {\n", "int main() {\n  for (volatile unsigned spin = 0;; spin = spin + 1) {\n" +
@@ -298,7 +295,6 @@ async function stop(browser, url) {
     `Stop ends the endless loop and its worker (in ${ms} ms; the worker's writes ${after}, a second later ${later})`);
   await press(page, "#start");
   check(await waitState(page, "waiting for a line", 10000), "after Stop the prebuilt program starts again");
-  await page.close();
 }
 
 async function resetAndReload(browser, url) {
@@ -306,14 +302,12 @@ async function resetAndReload(browser, url) {
   const original = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   await edit(page, "linefind.cpp", "int main() {", "int main() {  // changed");
   await new Promise((r) => setTimeout(r, 600));
-  await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
+  await visit(page, null, { reload: true, ready: editorReady });
   const kept = await page.evaluate(() => window.editor.files()["linefind.cpp"]);
   check(kept.includes("int main() {  // changed"), "an edit is kept over a reload");
   await press(page, "#reset");
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original, "Reset brings back the lesson");
-  await page.reload();
-  await page.waitForFunction(() => window.editor && window.editor.view, { polling: 50 });
+  await visit(page, null, { reload: true, ready: editorReady });
   check((await page.evaluate(() => window.editor.files()["linefind.cpp"])) === original,
     "after Reset a reload shows the lesson too");
   await page.close();
@@ -322,7 +316,7 @@ async function resetAndReload(browser, url) {
 // std::this_thread::sleep_for waits its time in the page, as at a
 // terminal: the program measures it on its own steady clock.
 async function sleeps(browser, url) {
-  const page = await openLesson(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n#include <thread>\nint main() {\n" +
     "  auto before = std::chrono::steady_clock::now();\n" +
     "  std::this_thread::sleep_for(std::chrono::milliseconds(300));\n" +
@@ -340,7 +334,6 @@ async function sleeps(browser, url) {
   await press(page, "#stop");
   check(await waitState(page, "ended by Ctrl\\+C", 2000) && !(await screenText(page)).includes("slept"),
     `Stop ends a sleep of a year (in ${Date.now() - stopped} ms)`);
-  await page.close();
 }
 
 // The program's folder in the page: the lesson's files are there, what a
@@ -348,7 +341,7 @@ async function sleeps(browser, url) {
 // its download, and the next Run reads it, as does Start; a path out of the
 // folder is refused.
 async function folder(browser, url) {
-  const page = await openLesson(browser, url, "stockitem");
+  const page = await editorPage(browser, url, "stockitem");
   await edit(page, "stockitem.cpp", "int main() {\n", "#include <fstream>\n#include <iostream>\n#include <string>\n" +
     "#include <sys/stat.h>\nint main() {\n" +
     "  std::ifstream lesson(\"inventory.h\");\n  std::string first;\n  std::getline(lesson, first);\n" +
@@ -398,7 +391,7 @@ async function folder(browser, url) {
   await page.close();
 
   // On the Bulgarian page, the written file's tab and its download in Bulgarian.
-  const bg = await openLesson(browser, url, "stockitem/index.bg.html?");
+  const bg = await editorPage(browser, url, "stockitem/index.bg.html?");
   await edit(bg, "stockitem.cpp", "int main() {\n", "#include <fstream>\nint main() {\n  std::ofstream(\"a.txt\") << \"x\";\n");
   const builtBg = await run(bg);
   const said = /^built/.test(builtBg.state) && (await waitText(bg, "Press any key")) && await bg.evaluate(() => {
@@ -415,7 +408,7 @@ async function folder(browser, url) {
 // declares is there before the lesson's first line, which fails to compile
 // without it), and a header outside it is read as it stands.
 async function precompiled(browser, url) {
-  const page = await open(browser, url, "cmpsort");
+  const page = await cmpsortAgain(browser, url);
   check(/^built/.test((await run(page)).state), "cmpsort builds unchanged");
   await edit(page, "cmpsort.cpp", "#include <iomanip>\n", "constexpr DWORD early = STD_OUTPUT_HANDLE;\n#include <iomanip>\n");
   const second = await run(page);
@@ -428,7 +421,6 @@ async function precompiled(browser, url) {
   const third = await run(page);
   check(/^built/.test(third.state) && (await waitText(page, "map 4 sorted 123")),
     "a lesson that includes <map> and <algorithm> builds and runs: " + third.state);
-  await page.close();
 }
 
 // What the compiler's folders send over the wire for one load: each file as
@@ -490,13 +482,10 @@ async function offline() {
     const ended = new Promise((resolve) => server.once("exit", resolve));
     server.kill();
     await ended;
-    page = await browser.newPage({ shared: true });
     // The browser offline as well where its driver can say so (Chromium's).
-    if (engine === "chromium") await page.setOfflineMode(true);
-    await page.goto(url);
+    page = await openPage(browser, url, { shared: true, prepare: (p) => engine === "chromium" && p.setOfflineMode(true) });
     check(/lessons/i.test(await page.title()), "offline the index opens: " + (await page.title()));
-    await page.goto(url + "linefind/");
-    const ready = await waitFor(page, () => window.editor && window.editor.view, undefined, 20000);
+    const ready = await visit(page, url + "linefind/", { ready: editorReady, timeout: 20000 }).then(() => true, () => false);
     check(ready, "offline a page not visited before opens with its editor");
     if (!ready) return;
     await press(page, "#start");
@@ -543,7 +532,9 @@ async function rebuilt() {
     members["mark.o"] = object["mark.o"];
     const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
     fs.writeFileSync(library, archived[consoleLibrary]);
-    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer], { stdio: "ignore" });
+    // The lessons are those of the site's own build (its manifest).
+    execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer, path.dirname(site)],
+      { stdio: "ignore" });
     execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
       { stdio: "ignore" });
     const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, "sw.js"), "utf8").match(/^const BUILD = (.*);$/m)[1]);
@@ -553,8 +544,7 @@ async function rebuilt() {
 
     // A page opened now finds the new build's service worker, which takes
     // over; the page after it is the new build's.
-    const look = await browser.newPage({ shared: true });
-    await look.goto(url + "cmpsort/");
+    const look = await openPage(browser, url + "cmpsort/", { shared: true });
     check(await waitFor(look, ([v, o]) => caches.keys().then((k) => k.includes("lessons-pages-" + v) &&
       !k.includes("lessons-pages-" + o)), [now.version, old.version], 60000),
     "the new build's service worker takes over with its pages, the old build's dropped");
@@ -576,19 +566,13 @@ async function rebuilt() {
 
 // A lesson page with its editor ready, the edits an earlier visit kept
 // left as they are.
-async function openKept(browser, url, name) {
-  const page = await browser.newPage({ shared: true });
-  await page.setViewport({ width: 1100, height: 1000 });
-  await page.goto(url + name + "/");
-  await page.waitForFunction(() => window.editor && window.editor.view && navigator.serviceWorker.controller,
-    { timeout: 20000, polling: 50 });
-  return page;
-}
+const openKept = (browser, url, name) => openPage(browser, url + name + "/",
+  { shared: true, viewport: { width: 1100, height: 1000 }, ready: editorReady, timeout: 20000 });
 
 // A browser without Promise Integration (the names deleted before the
 // page's scripts run): Start and Run work as anywhere.
 async function withoutPromiseIntegration(browser, url) {
-  const page = await openLesson(browser, url, "cmpsort", () => {
+  const page = await editorPage(browser, url, "cmpsort", () => {
     delete WebAssembly.Suspending;
     delete WebAssembly.promising;
   });
@@ -617,7 +601,7 @@ async function cannotRun(browser, url) {
     check(pattern.test(text) && off[0] && off[1] === "cannot run",
       `${what}: the terminal says so and Start is off (${JSON.stringify(off)}) ` + JSON.stringify(text.trim()));
   };
-  const page = await openLesson(browser, url, "cmpsort", () => {
+  const page = await editorPage(browser, url, "cmpsort", () => {
     delete window.WebAssembly;
   });
   await said(page, /no WebAssembly/, "without WebAssembly");
@@ -627,11 +611,11 @@ async function cannotRun(browser, url) {
   // Opened as a file: where the browser runs the page's modules from files
   // (Firefox), the terminal says so; where it runs none (Chromium), the
   // terminal's box does (register.js and style.css).
-  const file = await browser.newPage();
-  await file.goto("file://" + path.join(site, "cmpsort", "index.html"));
-  await file.waitForFunction(() => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
-    { timeout: 20000, polling: 50 });
-  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
+  const file = await openPage(browser, "file://" + path.join(site, "cmpsort", "index.html"), {
+    ready: () => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
+    timeout: 20000,
+  });
+  await sleep(1000); // the modules, where they run
   if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
   else {
     const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
@@ -667,9 +651,19 @@ const only = args.slice(1);
 const sampled = ["fifolifo", "orderlab", "bitladder", "markmean"];
 const { browser, url, close } = await browse(site, engine);
 try {
-  const cases = { timing, precompiled, linefind, cmpsort, errors, stop, resetAndReload, sleeps, folder, withoutPromiseIntegration,
-    cannotRun, plainHost, offline, rebuilt };
-  for (const [name, f] of Object.entries(cases)) if (!only.length || only.includes(name)) await f(browser, url);
+  // The cases of cmpsort's page (errors, precompiled, cmpsort, stop, sleeps)
+  // one after another, the one that needs its program not yet started first.
+  const cases = { timing, errors, precompiled, cmpsort, stop, sleeps, linefind, resetAndReload, folder,
+    withoutPromiseIntegration, cannotRun, plainHost, offline, rebuilt };
+  const took = [];
+  for (const [name, f] of Object.entries(cases))
+    if (!only.length || only.includes(name)) {
+      const started = Date.now();
+      await f(browser, url);
+      took.push(`${name} ${((Date.now() - started) / 1000).toFixed(1)}`);
+    }
+  if (cmpsortPage) await cmpsortPage.close();
+  if (took.length) console.log(`compile: each case's time (s): ${took.join(", ")}`);
   const named = only.filter((o) => o.startsWith("program:")).map((o) => o.slice(8));
   if (!only.length || only.includes("all") || named.length) {
     const list = programs().filter((p) => named.length ? named.includes(p.name)
@@ -680,14 +674,16 @@ try {
     // Three pages at a time, the longest first. (More at once, on two
     // cores, left Chromium's pages behind the others without an answer for
     // minutes.)
+    const started = Date.now();
     await longestFirst(list, 3, (p) => sameAsPrebuilt(browser, url, p, p === played).catch((e) =>
       check(false, `${p.name}: its page broke: ${e.stack || e}`)),
       { file: path.join(top, "build-web", `compile_times.${engine}.json`), key: (p) => p.name, waits: (p) => p === played });
+    console.log(`compile: ${list.length} programs compiled unchanged in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
 } catch (e) {
   check(false, "the test itself broke: " + (e.stack || e));
 } finally {
   await close();
 }
-console.log(`compile (${engine}): ${passed} passed, ${failures.length} failed`);
+console.log(closing());
 process.exit(failures.length ? 1 : 0);

@@ -2,12 +2,13 @@
 // The screenshot of the README: linefind's page with a prompt changed in
 // the editor, run, and a line typed into the changed program.
 import path from "node:path";
-import { browse, openLesson, edit, run } from "./browser.mjs";
+import kit from "../browser.js";
+const { launch: browse, editorPage, edit, run } = kit;
 
 const [site, out] = process.argv.slice(2).map((p) => path.resolve(p));
 const { browser, url, close } = await browse(site);
 try {
-  const page = await openLesson(browser, url, "linefind");
+  const page = await editorPage(browser, url, "linefind");
   await edit(page, "linefind.cpp", "Максималният брой на въвежданите редове е 10!", "Пишете до 10 реда!");
   await run(page);
   await page.waitForFunction(() => window.lesson.state === "waiting for a line");
