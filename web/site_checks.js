@@ -21,7 +21,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const kit = require("./browser");
-const { engineArgs, launch, siteReady, lessonReady, editorReady, openPage, visit, tally } = kit;
+const { engineArgs, launch, siteReady, lessonReady, editorReady, openPage, visit, leftOut, tally } = kit;
 const strings = require("./site/strings.js");
 
 const en = strings.get("en");
@@ -30,6 +30,20 @@ const en = strings.get("en");
 // every such page shares (Chromium installs from no other).
 const sharedPage = (browser, url, where, ready = lessonReady) =>
   openPage(browser, url + where, { shared: true, viewport: { width: 1280, height: 900 }, ready });
+
+// Whether the site has the lessons `names` that the check `what` needs.
+// Where the site was built without one on purpose (its build's
+// ONLY_APPS), the check is skipped, said as a line "skipped: site
+// (ENGINE): WHAT: why" (which the test command counts); where it lacks one
+// otherwise, the check has failed.
+function lessonsThere(site, engine, names, what, check) {
+  const missing = names.find((name) => !fs.existsSync(path.join(site, name, "index.html")));
+  if (!missing) return true;
+  const why = leftOut(missing, site);
+  if (why) console.log(`skipped: site (${engine}): ${what}: ${why}`);
+  else check(false, `${what}: the site has no ${missing}`);
+  return false;
+}
 
 // The manifest of each index, its icons and what the service worker keeps.
 async function installable(site, engine, check) {
@@ -81,10 +95,12 @@ async function installable(site, engine, check) {
       await page.close();
     }
     // No scroll bar over the terminal's right-hand columns.
-    const page = await sharedPage(browser, url, "linefind/");
-    const bar = await page.$eval(".xterm-viewport", (v) => v.offsetWidth - v.clientWidth);
-    check(bar === 0, `the terminal has no scroll bar over its columns (${bar} px)`);
-    await page.close();
+    if (lessonsThere(site, engine, ["linefind"], "no scroll bar over the terminal", check)) {
+      const page = await sharedPage(browser, url, "linefind/");
+      const bar = await page.$eval(".xterm-viewport", (v) => v.offsetWidth - v.clientWidth);
+      check(bar === 0, `the terminal has no scroll bar over its columns (${bar} px)`);
+      await page.close();
+    }
   } finally {
     await close();
   }
@@ -100,6 +116,7 @@ async function plainHttp(site, engine, check) {
     console.log("skip plain http from another computer: this machine has no address but localhost");
     return;
   }
+  if (!lessonsThere(site, engine, ["linefind"], "plain http from another computer", check)) return;
   const { browser, url, close } = await launch(site, engine, ["--host=" + address.address]);
   try {
     const page = await openPage(browser, url + "linefind/index.html",
@@ -118,6 +135,7 @@ async function plainHttp(site, engine, check) {
 // page could run (recorded in the tab's session storage), none of it the
 // sentence that blames the server.
 async function firstVisit(site, engine, check) {
+  if (!lessonsThere(site, engine, ["linefind"], "a plain host's first visit", check)) return;
   const { browser, url, close } = await launch(site, engine, ["--plain"]);
   try {
     // Once the page's scripts and the tests' instruments (web/testing/driver.js) have run.
@@ -160,6 +178,7 @@ async function asFiles(site, engine, check) {
 
 // A first visit kept the pages; then the network goes before any Run.
 async function offlineCompiler(site, engine, check) {
+  if (!lessonsThere(site, engine, ["linefind", "cmpsort"], "offline before the compiler was kept", check)) return;
   const { browser, url, close, server } = await launch(site, engine);
   try {
     let page = await sharedPage(browser, url, "linefind/");
