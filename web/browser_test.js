@@ -380,7 +380,6 @@ async function keyboardPath(browser, url) {
   check(/Esc.*Tab/.test(await page.$eval(".keys", (k) => k.textContent)), "keyboard: the help line says how to leave the terminal");
   await page.close();
 }
-
 main(async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site, engine);

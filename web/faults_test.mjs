@@ -21,14 +21,14 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import kit from "./browser.js";
-import programs from "./programs.js";
+import programsModule from "./programs.js";
 
 const { top, editorPage, edit, run, press, playKeys, tally, terminalRun } = kit;
 const { engine, rest } = kit.engineArgs(process.argv.slice(2));
 const [site, build] = rest.slice(0, 2).map((p) => path.resolve(p));
 const only = rest.slice(2);
 // The native build's lessons (its manifest: ONLY_APPS and EXTRA_LESSONS).
-const { lessons, absence } = programs;
+const { lessons, absence } = programsModule;
 const declared = lessons(build);
 const named = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases
   .filter((c) => only.length === 0 || only.includes(c.name));
@@ -73,7 +73,6 @@ const cases = named.filter((c) => {
   if (why) console.log(`skipped: faults (${engine}): ${c.name}: ${why}`);
   return !why;
 });
-
 const t = tally(`faults (${engine})`);
 const { check } = t;
 

@@ -1,4 +1,4 @@
-// node web/flood_test.mjs SITE [--browser ENGINE] [--lines N[,N...]] [--seconds S]
+// node web/flood_test.mjs SITE [--browser ENGINE] [--lines N[,N...] or 0] [--seconds S]
 // A program's output as a flood, in a lesson page (web/browser.js; Chromium
 // unless named): the lesson cmpsort edited in the page's editor to print
 // without end, and to print N lines (100000 unless told) and end.
@@ -21,7 +21,7 @@ const { top, launch, engineArgs, editorPage, edit, run, press, tally, sleep } = 
 
 const { engine, rest } = engineArgs(process.argv.slice(2));
 const at = rest.indexOf("--lines");
-const counts = at >= 0 ? rest.splice(at, 2)[1].split(",").map(Number) : [100000];
+const counts = at >= 0 ? rest.splice(at, 2)[1].split(",").map(Number).filter((n) => n > 0) : [100000];
 const seconds = rest.indexOf("--seconds") >= 0 ? Number(rest.splice(rest.indexOf("--seconds"), 2)[1]) : 5;
 const site = path.resolve(rest[0] || path.join(top, "build-web/site"));
 

@@ -17,7 +17,8 @@
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { launch, lessonReady, openPage, visit, screenOf, screenText, siteReady, settle: settled, tally, terminalRun, sleep } = require("./browser");
+const { launch, lessonReady, openPage, visit, screenOf, screenText, siteReady, settle: settled, tally, terminalRun, sleep } =
+  require("./browser");
 const { siteLessons } = require("./programs");
 
 const [site, build] = process.argv.slice(2, 4).map((p) => path.resolve(p));
@@ -380,15 +381,8 @@ async function withinReach(browser, url) {
   // The places of a lesson page's parts, and the index's cards, with the
   // page's scripts off and on.
   const places = async (scripts, where) => {
-    // With its scripts off a page never comes to stay as visit() waits for
-    // it (no service worker takes it over): it is only loaded.
-    const p = scripts ? await openPage(browser, url + where, { viewport: phone,
-      ready: where === "index.html" ? siteReady : lessonReady, timeout: 60000 }) : await browser.newPage();
-    if (!scripts) {
-      await p.setViewport(phone);
-      await p.setJavaScriptEnabled(false);
-      await p.goto(url + where);
-    }
+    const p = await openPage(browser, url + where, { prepare: (p) => p.setJavaScriptEnabled(scripts), viewport: phone,
+      ready: where === "index.html" ? siteReady : lessonReady, timeout: 60000, scripts });
     await sleep(scripts ? 1000 : 0);
     const found = await p.evaluate(() => Object.fromEntries([".run", ".console", ".teaches", "ul.programs li.card"].map((s) => {
       const e = document.querySelector(s), r = e && e.getBoundingClientRect();

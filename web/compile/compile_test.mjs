@@ -24,7 +24,7 @@ import { loadCompiler } from "./cxx_runtime.mjs";
 import kit from "../browser.js";
 import programsModule from "../programs.js";
 const { top, launch: browse, engineArgs, longestFirst, editorPage, openPage, visit, editorReady, edit, run, press,
-  screenOf, screenText, waitText, tally, sleep } = kit;
+  screenOf, screenText, waitText, tally } = kit;
 const { siteLessons } = programsModule;
 
 const { engine, rest: args } = engineArgs(process.argv.slice(2));
@@ -532,7 +532,7 @@ async function rebuilt() {
     members["mark.o"] = object["mark.o"];
     const archived = await clang.runLLVM(["ar", "rcs", consoleLibrary, ...Object.keys(members)], members, quiet);
     fs.writeFileSync(library, archived[consoleLibrary]);
-    // The lessons are those of the site's own build (its manifest).
+    // The programs are those of the site's own build (its manifest).
     execFileSync(process.execPath, [path.join(top, "web/compile/make_editor.mjs"), top, next, layer, path.dirname(site)],
       { stdio: "ignore" });
     execFileSync(process.execPath, [path.join(top, "web/finish_site.mjs"), next, path.join(top, "build-web/compressed")],
@@ -611,11 +611,9 @@ async function cannotRun(browser, url) {
   // Opened as a file: where the browser runs the page's modules from files
   // (Firefox), the terminal says so; where it runs none (Chromium), the
   // terminal's box does (register.js and style.css).
-  const file = await openPage(browser, "file://" + path.join(site, "cmpsort", "index.html"), {
-    ready: () => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"),
-    timeout: 20000,
-  });
-  await sleep(1000); // the modules, where they run
+  const file = await openPage(browser, "file://" + path.join(site, "cmpsort", "index.html"),
+    { ready: () => (window.lesson && window.lesson.state) || document.documentElement.classList.contains("as-file"), timeout: 20000 });
+  await new Promise((resolve) => setTimeout(resolve, 1000)); // the modules, where they run
   if (await file.evaluate(() => !!window.lesson)) await said(file, /Opened as a file, the page cannot run/, "a page opened as a file");
   else {
     const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);

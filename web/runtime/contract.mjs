@@ -3,7 +3,7 @@
 // "con" (console/backends/web/web.cpp, CON_PAGE), a method of the same
 // name on every host of program.mjs (the page's worker, worker.mjs; Node's,
 // node.mjs) and a function of the same name on the console that the page
-// gives a program (web/site/lesson.js); page.mjs hands each call on by its
+// gives a program (web/site/lesson.mjs); run.mjs hands each call on by its
 // name. Adding one is a line here, its import in web.cpp and the console's
 // function.
 //

@@ -5,7 +5,7 @@
 //
 // launcher(source) gives the function that starts a program, source being
 // the URL of its .wasm or its bytes; that function takes the console the
-// page gives a program (web/site/lesson.js; its functions are those of
+// page gives a program (web/site/lesson.mjs; its functions are those of
 // contract.mjs) and returns the run's handle, {stop(), ended} (run.mjs):
 // stop() ends the program at once, and nothing of it reaches the console
 // after that.

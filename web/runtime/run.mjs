@@ -46,6 +46,17 @@ export function startRun(worker, con, begin, folder) {
       con.onExit(how.code, how.leaks);
     }
   };
+  // The bytes drawn, told to the worker once for all the writes drawn
+  // together (a frame's writes settle at once).
+  let drawnUntold = 0;
+  const tell = (size) => {
+    if (over) return;
+    if (drawnUntold === 0) queueMicrotask(() => {
+      if (!over) countDrawn(channel, drawnUntold);
+      drawnUntold = 0;
+    });
+    drawnUntold += size;
+  };
   worker.onmessage = (event) => {
     const m = event.data;
     if (over) return;
@@ -56,7 +67,7 @@ export function startRun(worker, con, begin, folder) {
       if (call.drawn) {
         // Counted once drawn: at once, unless the console gave a promise.
         const size = m.args[0].length;
-        const drawn = () => over || countDrawn(channel, size);
+        const drawn = () => tell(size);
         if (value && typeof value.then === "function") value.then(drawn, drawn);
         else drawn();
       }

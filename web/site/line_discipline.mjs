@@ -260,7 +260,15 @@ export function lineDiscipline() {
     // column is where the text leaves it.
     wrote(bytes) {
       acted();
-      moved(typeof bytes === "string" ? bytes : decode.decode(bytes, { stream: true }));
+      if (typeof bytes === "string") return moved(bytes);
+      // Only what follows the last line end can move the column from 0.
+      const end = Math.max(bytes.lastIndexOf(10), bytes.lastIndexOf(13));
+      if (end >= 0) {
+        column = 0;
+        decode.decode(); // a new line begins a new letter
+        bytes = bytes.subarray(end + 1);
+      }
+      if (bytes.length > 0) moved(decode.decode(bytes, { stream: true }));
     },
     interrupt,
     // A fresh discipline for the next run.

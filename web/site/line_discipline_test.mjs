@@ -1,8 +1,12 @@
 // node web/site/line_discipline_test.mjs
 // The page terminal's line discipline under Node: keys typed (and the
 // program's reads, key waits and output between them) against the echo
-// the terminal shows and what the program is given.
+// the terminal shows and what the program is given; then the console over
+// the terminal's output (console.mjs, output.mjs), with a terminal that
+// keeps what it is written and animation frames run by hand.
 import { lineDiscipline } from "./line_discipline.mjs";
+import { createConsole } from "./console.mjs";
+import { terminalOutput } from "./output.mjs";
 
 const text = (bytes) => new TextDecoder().decode(bytes);
 let failures = 0;
@@ -104,8 +108,59 @@ for (const c of cases) {
   check(text(d.type("z\r").line) === "z\n", "after a reset, a new run reads again");
 }
 
+// The console: a program's output streams into one write a frame, each
+// write's promise resolved once the terminal has taken it; a read that
+// waits shows the output before it at once, and the echo comes after it,
+// in order; a new run drops what an old one left unwritten.
+{
+  let frames = [];
+  globalThis.requestAnimationFrame = (f) => frames.push(f);
+  globalThis.cancelAnimationFrame = () => {};
+  const frame = () => frames.splice(0).forEach((f) => f());
+  const written = []; // what the terminal was given, one entry a write
+  const taken = []; // the terminal's callbacks, run when it has "parsed" a write
+  const term = { write: (data, done) => {
+    written.push(typeof data === "string" ? data : text(data));
+    if (done) taken.push(done);
+  } };
+  const out = terminalOutput(term);
+  const waits = [];
+  const con = createConsole(out, { waiting: (kind) => waits.push(kind) }, "<colours>");
+  const bytes = (s) => new TextEncoder().encode(s);
+  let drawn = 0;
+  for (const s of ["one ", "two ", "three\n"]) con.write(bytes(s)).then(() => drawn++);
+  check(written.length === 0, "output waits for a frame", JSON.stringify(written));
+  frame();
+  check(JSON.stringify(written) === JSON.stringify(["one two three\n"]), "a frame's output is one write", JSON.stringify(written));
+  await Promise.resolve();
+  check(drawn === 0, "no write is resolved before the terminal has it");
+  taken.splice(0).forEach((f) => f());
+  await new Promise((r) => setTimeout(r, 0));
+  check(drawn === 3, "every write of the frame is resolved once the terminal has it: " + drawn);
+  let empty = false;
+  con.write(new Uint8Array(0)).then(() => (empty = true));
+  frame();
+  await new Promise((r) => setTimeout(r, 0));
+  check(empty, "a frame of nothing but an empty write resolves it");
+  written.length = 0;
+  con.write(bytes("Name? "));
+  const line = con.read(100);
+  check(JSON.stringify(written) === JSON.stringify(["Name? "]) && waits.at(-1) === "line",
+    "a read that waits shows the prompt before it at once", JSON.stringify(written) + " " + JSON.stringify(waits));
+  con.type("ab\r");
+  check(JSON.stringify(written) === JSON.stringify(["Name? ", "ab\r\n"]), "the echo follows the prompt, at once",
+    JSON.stringify(written));
+  check(text(await line) === "ab\n" && waits.at(-1) === "", "the read takes the line and the program runs on");
+  written.length = 0;
+  con.write(bytes("left over"));
+  con.reset();
+  out.drop();
+  frame();
+  check(written.length === 0, "a new run drops what the old one left unwritten", JSON.stringify(written));
+}
+
 if (failures) {
   console.log(failures + " failed");
   process.exit(1);
 }
-console.log("line discipline: " + cases.length + " cases passed");
+console.log("line discipline: " + cases.length + " cases and the console passed");

@@ -9,15 +9,26 @@
 // without a frame's delay.
 export function terminalOutput(term) {
   let pieces = []; // bytes (Uint8Array) or text, gathered since the last write
-  let done = []; // the resolves of the writes gathered
+  // The writes gathered share one promise, resolved with their write: a
+  // flood makes thousands of writes a frame.
+  let batch = null;
   let frame = 0, timer = 0;
+  const newBatch = () => {
+    let resolve;
+    const promise = new Promise((r) => (resolve = r));
+    return { promise, resolve };
+  };
   const encoder = new TextEncoder();
 
   function flush() {
     cancelAnimationFrame(frame);
     clearTimeout(timer);
     frame = timer = 0;
-    if (pieces.length === 0) return;
+    if (pieces.length === 0) { // only empty writes: nothing to wait for
+      if (batch) batch.resolve();
+      batch = null;
+      return;
+    }
     const parts = pieces.map((p) => (typeof p === "string" ? encoder.encode(p) : p));
     let bytes = parts[0];
     if (parts.length > 1) {
@@ -28,25 +39,23 @@ export function terminalOutput(term) {
         at += p.length;
       }
     }
-    const resolves = done;
+    const written = batch;
     pieces = [];
-    done = [];
-    term.write(bytes, () => {
-      for (const resolve of resolves) resolve();
-    });
+    batch = null;
+    term.write(bytes, written ? written.resolve : undefined);
   }
 
   return {
     // `data` (UTF-8 bytes or text) gathered for the next frame's write: a
     // promise resolved once the terminal has it.
     write(data) {
-      const taken = new Promise((resolve) => done.push(resolve));
+      if (!batch) batch = newBatch();
       if (data.length > 0) pieces.push(data);
       if (!frame) {
         frame = requestAnimationFrame(flush);
         timer = setTimeout(flush, 100);
       }
-      return taken;
+      return batch.promise;
     },
     flush,
     // What is gathered is dropped (a new run's terminal starts afresh); its
@@ -56,7 +65,8 @@ export function terminalOutput(term) {
       clearTimeout(timer);
       frame = timer = 0;
       pieces = [];
-      for (const resolve of done.splice(0)) resolve();
+      if (batch) batch.resolve();
+      batch = null;
     },
   };
 }

@@ -108,7 +108,7 @@
     writtenTab: "written by the program, read-only",
     writtenLabel: (file) => `The file ${file}, written by the program, read-only`,
     download: (file) => `Download ${file}`,
-    // Why no program can run here (LessonRuntime.problem(), web/runtime/page.mjs).
+    // Why no program can run here (problem() of web/runtime/page.mjs).
     cannotRun: {
       noWebAssembly: "This browser cannot run the program: it has no WebAssembly (a current Firefox, Chrome, " +
         "Edge or Safari has).",

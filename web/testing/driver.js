@@ -17,6 +17,7 @@ const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { launchWebKit } = require("./webdriver");
+const { instrument } = require("./instrument");
 
 // The folder of the project.
 const top = path.resolve(__dirname, "../..");
@@ -142,6 +143,7 @@ async function launchPuppeteer(engine) {
       // A first visit, on two busy cores, can take longer than 30 s to
       // load (the site's service worker keeps the site at once).
       page.setDefaultNavigationTimeout(90000);
+      await instrument(page, false);
       // A page whose site's new service worker took it over as it closed
       // was seen to stay open, its close never settled: the test goes on
       // after 20 s, and the page ends with the browser.
@@ -164,38 +166,9 @@ async function launchPuppeteer(engine) {
   };
 }
 
-// The tests' instruments (web/testing/instruments.mjs: window.lesson and
-// window.editor, which the tests read) added to every document `page`
-// opens, once its own scripts have run: a module script of the
-// instruments' text, which imports the page's modules by their URLs. In
-// Chromium and Firefox the browser adds it to each new document; over
-// WebDriver (WebKit), which has no such script, each evaluate (and so each
-// poll of waitForFunction) first adds it where the document lacks it and
-// waits for it.
-function instrument(page, engine) {
-  const text = fs.readFileSync(path.join(__dirname, "instruments.mjs"), "utf8");
-  const install = (text) => window.__instruments || (window.__instruments = new Promise((resolve) => {
-    const add = () => {
-      if (!document.querySelector('script[type="module"][src$="assets/lesson.js"]')) return resolve();
-      window.__instrumented = resolve;
-      const script = document.createElement("script");
-      script.type = "module";
-      script.textContent = text;
-      document.head.append(script);
-    };
-    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", add);
-    else add();
-  }));
-  if (engine !== "webkit") return page.evaluateOnNewDocument(install, text);
-  const evaluate = page.evaluate.bind(page);
-  page.evaluate = (f, ...args) =>
-    evaluate(`async (...a) => { await (${install})(${JSON.stringify(text)}); return (${f})(...a); }`, ...args);
-}
-
 // The browser (Chromium unless `engine` names another), with the site
 // served (`serveOptions` for web/serve.js); close() ends both, and server
-// is the server's process. Every page it opens, whatever the engine, comes
-// from its newPage() here, instrumented.
+// is the server's process.
 async function launch(site, engine = "chromium", serveOptions = []) {
   const { server, url } = await serve(site, serveOptions);
   let browser;
@@ -205,12 +178,6 @@ async function launch(site, engine = "chromium", serveOptions = []) {
     server.kill();
     throw e;
   }
-  const newPage = browser.newPage.bind(browser);
-  browser.newPage = async (options) => {
-    const page = await newPage(options);
-    await instrument(page, engine);
-    return page;
-  };
   const close = async () => {
     await browser.close().catch(() => {});
     server.kill();

@@ -1,5 +1,5 @@
 // The page tests' instruments, not part of the site: the harness
-// (web/testing/driver.js, instrument()) adds this text to a lesson page as a
+// (web/testing/instrument.js, instrument()) adds this text to a lesson page as a
 // module script once the page's own scripts have run. It imports the
 // page's module by its URL, which gives the page's own instances, and sets
 // what the tests read:

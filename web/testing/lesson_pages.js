@@ -29,27 +29,31 @@ const arrived = () => document.readyState !== "loading" && (location.protocol ==
 // Takes `page` to `address` (with `reload`, loads it again), then waits
 // until it has come to stay and until `ready` (a function run in the page)
 // holds, all within `timeout` ms. Every page the tests open comes here,
-// each time it loads: what the tests read in a page that the page itself
-// does not offer is set up here, between the two waits.
-async function visit(page, address, { ready = null, timeout = 120000, reload = false } = {}) {
+// each time it loads; what the tests read in a page that the page itself
+// does not offer (window.lesson, window.editor) the browser adds to every
+// document it opens (web/testing/instrument.js). A page whose scripts are
+// off (`scripts`) runs no function either: its load is all there is to wait
+// for.
+async function visit(page, address, { ready = null, timeout = 120000, reload = false, scripts = true } = {}) {
   const end = Date.now() + timeout;
   await (reload ? page.reload() : page.goto(address));
+  if (!scripts) return page;
   // Polled by time: a page behind others gets no animation frames.
   await page.waitForFunction(arrived, { timeout: Math.max(1, end - Date.now()), polling: 50 });
   if (ready) await page.waitForFunction(ready, { timeout: Math.max(1, end - Date.now()), polling: 50 });
   return page;
 }
 
-// A new page at `address`, through visit() (`ready`, `timeout`): in a
+// A new page at `address`, through visit() (`ready`, `timeout`, `scripts`): in a
 // browser context of its own unless `shared`; `prepare(page)` runs first
 // (to watch its events, say), then its `viewport` is set and `before` (a
 // function) made to run in it before its own scripts.
-async function openPage(browser, address, { shared = false, prepare, viewport, before, ready, timeout } = {}) {
+async function openPage(browser, address, { shared = false, prepare, viewport, before, ready, timeout, scripts } = {}) {
   const page = await browser.newPage({ shared });
   if (prepare) await prepare(page);
   if (viewport) await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
-  return visit(page, address, { ready, timeout });
+  return visit(page, address, { ready, timeout, scripts });
 }
 
 // A lesson page in a context of its own, opened until its program can be

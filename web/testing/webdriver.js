@@ -10,6 +10,7 @@ const { spawn } = require("child_process");
 const fs = require("fs");
 const net = require("net");
 const os = require("os");
+const { instrument } = require("./instrument");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -219,6 +220,7 @@ async function launchWebKit() {
       const kept = shared && left.pop();
       const page = kept ? Object.assign(new WebDriverPage(kept.driver, kept.session), { end: kept.end })
         : await webkitSession(binary);
+      instrument(page, true);
       pages.add(page);
       page.close = async () => {
         pages.delete(page);
