@@ -2,7 +2,8 @@
 // A program's output as a flood, in a lesson page (web/browser.js; Chromium
 // unless named): the lesson cmpsort edited in the page's editor to print
 // without end, and to print N lines (100000 unless told) and end.
-// Under the endless loop the browser's memory (every process this test
+// A line printed before 4 s of computing must show within 1.5 s, while the
+// program runs. Under the endless loop the browser's memory (every process this test
 // started) may grow by at most 300 MB in 5 s (S), Stop takes effect within
 // 0.5 s (the terminal's last change after Stop), and the lesson's first
 // prompt after it comes as quick as before the flood. The N lines must
@@ -16,7 +17,6 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import kit from "./browser.js";
-
 const { top, launch, engineArgs, editorPage, edit, run, press, tally, sleep } = kit;
 
 const { engine, rest } = engineArgs(process.argv.slice(2));
@@ -156,6 +156,22 @@ main(async () => {
         `in a pseudo-terminal: ${pty === null ? "-" : pty.toFixed(0)} ms`);
       await press(page, "#reset"); // the lesson's sources back
     }
+
+    // A line written before a long computation shows while it computes, as
+    // at a terminal, not when the program next writes.
+    const working = "int main() {\n  std::cout << \"Working...\" << std::endl;\n" +
+      "  for (auto t = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t < std::chrono::seconds(4);) {}\n" +
+      "  std::cout << \"done\" << std::endl;\n  return 0;\n";
+    check(await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n" + working), "the lesson edited to print a line, then compute");
+    await reset(page, "Working...");
+    check(/^built/.test((await run(page)).state), "the line before a computation: built");
+    const computing = Date.now();
+    let w;
+    while (!(w = await seen(page)).shown && Date.now() - computing < 2000) await sleep(50);
+    check(w.shown && w.shown - computing < 1500 && /running/.test(w.state),
+      `the line before a computation shown while it computes: ${w.shown ? w.shown - computing : "-"} ms from the build seen done ` +
+      `(the page is polled, so it may be less than 0), the program ${w.state}`);
+    await press(page, "#reset");
 
     check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
     await reset(page);

@@ -12,11 +12,16 @@
 // program's bytes, handed over whole), and what the program waits for:
 // nothing (the page is told and the program goes on), a number or bytes
 // (the worker blocks until the page has answered through the channel,
-// channel.mjs). Standard output and standard error (WASI descriptors 1 and
-// 2) are the calls conWrite and conError. Output (drawn) flows as at a
+// channel.mjs). A call that waits for nothing is no message of its own:
+// it is a record in the channel's ring (channel.mjs: putRecord), in the
+// program's order, which the page takes once a frame and before any call
+// that waits, so that a flood of lines costs a message a frame; its bytes
+// are the call's one "bytes" argument as it stands, or else its arguments
+// as JSON. Standard output and standard error (WASI descriptors 1 and 2)
+// are the calls conWrite and conError. Output (drawn) flows as at a
 // terminal: the console's function may return a promise that settles once
-// those bytes are drawn (else they count as drawn at once); the page counts
-// them in the channel, and the worker sends at most a window of output
+// those bytes are drawn (else they count as drawn at once); the page frees
+// them in the ring then, and the worker puts at most the ring's size
 // (channel.mjs: OUTPUT_WINDOW) ahead of what is drawn, the program's next
 // write waiting meanwhile.
 export const PAGE_CALLS = {
@@ -40,10 +45,22 @@ export const PAGE_CALLS = {
 //   {type: "start", module, channel, files}  the compiled program, the
 //       channel (a SharedArrayBuffer, channel.mjs) and its folder's files
 // worker -> page
-//   {type: "call", name, args}  a page function of PAGE_CALLS, its
-//       arguments as the contract says; one that waits is answered through
-//       the channel (answerCall), never by a message
+//   {type: "call", name, args}  a page function of PAGE_CALLS that waits,
+//       its arguments as the contract says; answered through the channel
+//       (answerCall), never by a message
+//   {type: "output"}            the ring has records the page has not
+//       taken (channel.mjs); told once until the page takes them
 //   {type: "files", changes}    what the program changed in its folder
 //       (folder.mjs: takeChanges)
 //   {type: "end", ...how}       how the program ended (program.mjs)
-export const MESSAGE = { start: "start", call: "call", files: "files", end: "end" };
+export const MESSAGE = { start: "start", call: "call", output: "output", files: "files", end: "end" };
+
+// A call's arguments as the bytes of its record in the ring, and back.
+const asBytes = (call) => call.args.length === 1 && call.args[0] === "bytes";
+export const CALL_NAMES = Object.keys(PAGE_CALLS);
+export function recordBytes(name, args) {
+  return asBytes(PAGE_CALLS[name]) ? args[0] : new TextEncoder().encode(JSON.stringify(args));
+}
+export function recordArgs(name, bytes) {
+  return asBytes(PAGE_CALLS[name]) ? [bytes] : JSON.parse(new TextDecoder().decode(bytes));
+}

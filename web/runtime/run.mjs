@@ -15,8 +15,8 @@
 // worker at once; ended is the promise of how the run ended: {code,
 // leaks} or a fault (program.mjs), {stopped: true} after stop(), or
 // {cannot: why} for a run that could not start.
-import { CHANNEL, answerCall, countDrawn } from "./channel.mjs";
-import { PAGE_CALLS, MESSAGE } from "./contract.mjs";
+import { CHANNEL, answerCall, takeRecords, freeRecords } from "./channel.mjs";
+import { PAGE_CALLS, MESSAGE, CALL_NAMES, recordArgs } from "./contract.mjs";
 
 export function startRun(worker, con, begin, folder) {
   const channel = new SharedArrayBuffer(CHANNEL.size);
@@ -46,32 +46,53 @@ export function startRun(worker, con, begin, folder) {
       con.onExit(how.code, how.leaks);
     }
   };
-  // The bytes drawn, told to the worker once for all the writes drawn
-  // together (a frame's writes settle at once).
-  let drawnUntold = 0;
-  const tell = (size) => {
+  // The calls that wait for nothing, taken from the channel's ring in the
+  // program's order (channel.mjs) and handed to the console, the bytes of
+  // one call's records in a row joined into one; a record is freed in the
+  // ring once done, output once drawn.
+  let taken = 0; // the ring's bytes taken (wraps as the worker's count does)
+  const joins = (number) => PAGE_CALLS[CALL_NAMES[number]].drawn === true;
+  const takeRing = () => {
     if (over) return;
-    if (drawnUntold === 0) queueMicrotask(() => {
-      if (!over) countDrawn(channel, drawnUntold);
-      drawnUntold = 0;
-    });
-    drawnUntold += size;
+    for (const [number, bytes, size] of takeRecords(channel, taken, joins)) {
+      taken = (taken + size) | 0;
+      const name = CALL_NAMES[number];
+      const f = con[name];
+      const value = typeof f === "function" ? f(...recordArgs(name, bytes)) : undefined;
+      const done = () => over || freeRecords(channel, size);
+      if (PAGE_CALLS[name].drawn && value && typeof value.then === "function") value.then(done, done);
+      else done();
+      if (over) return; // the console ended the run
+    }
+  };
+  // Told there is output: taken at the next animation frame (a page that
+  // gets no frames, as one behind others, within a tenth of a second; under
+  // Node, at once after this turn), so that a flood is taken a frame's
+  // worth at a time.
+  let pending = false;
+  const takeSoon = () => {
+    if (pending) return;
+    pending = true;
+    const take = () => {
+      if (!pending) return;
+      pending = false;
+      takeRing();
+    };
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(take);
+    setTimeout(take, typeof requestAnimationFrame === "function" ? 100 : 0);
   };
   worker.onmessage = (event) => {
     const m = event.data;
     if (over) return;
+    if (m.type === MESSAGE.output) return takeSoon();
+    // What the program wrote before this message comes first: a call
+    // that waits or the end comes after all the ring holds.
+    takeRing();
     if (m.type === MESSAGE.call) {
       const call = PAGE_CALLS[m.name];
-      if (!call) return end({ fault: "the page has no function " + m.name });
+      if (!call || call.answer === null) return end({ fault: "the page has no function " + m.name });
       const value = typeof con[m.name] === "function" ? con[m.name](...m.args) : undefined;
-      if (call.drawn) {
-        // Counted once drawn: at once, unless the console gave a promise.
-        const size = m.args[0].length;
-        const drawn = () => tell(size);
-        if (value && typeof value.then === "function") value.then(drawn, drawn);
-        else drawn();
-      }
-      if (call.answer !== null) Promise.resolve(value).then((v) => over || answerCall(channel, v ?? 0));
+      Promise.resolve(value).then((v) => over || answerCall(channel, v ?? 0));
     } else if (m.type === MESSAGE.files) {
       if (folder) folder.apply(m.changes);
     } else if (m.type === MESSAGE.end) {

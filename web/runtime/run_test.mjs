@@ -52,13 +52,20 @@ async function main() {
 
   // A program that meets every page function once; told "loop", it then
   // prints without end.
-  const source = `#include <iostream>
+  const source = `#include <chrono>
+#include <iostream>
 #include <string>
 #include "console.h"
 int main() {
   std::string name;
   std::cout << "name? ";
   std::getline(std::cin, name);
+  if (name == "work") {
+    std::cout << "Working..." << std::endl;
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {}
+    return 4;
+  }
   int key = _getch();
   Beep(440, 30);
   PlaySoundA("ding.wav", nullptr, SND_ASYNC);
@@ -128,38 +135,65 @@ int main() {
       };
     });
     const run = startRun(new ThreadWorker(), con, { module, files: {} });
-    await Promise.race([flooded, later(20000)]);
+    const sawFlood = await Promise.race([flooded.then(() => true), later(20000, false)]);
     run.stop();
     stopped = calls.length;
     const how = await Promise.race([run.ended, later(0, "not at once")]);
     await later(300);
     check(JSON.stringify(how) === '{"stopped":true}', "stop() ends the run at once: " + JSON.stringify(how));
-    check(stopped > 1000 && calls.length === stopped && !calls.some(([n]) => n === "onExit" || n === "onFault"),
-      `after stop() nothing of the run reaches the console: ${stopped} calls before, ${calls.length - stopped} after`);
+    check(sawFlood && calls.length === stopped && !calls.some(([n]) => n === "onExit" || n === "onFault"),
+      `after stop() nothing of the run reaches the console: ${stopped} calls before (line 1000 seen: ${sawFlood}), ${calls.length - stopped} after`);
   }
 
   // Output waits for the page: with nothing drawn, the worker sends no more
-  // than the window; once drawn, the program goes on.
+  // than the window; once drawn, the program goes on, and its lines come
+  // whole and in order however often the ring wraps.
   {
     const { OUTPUT_WINDOW } = await import("./channel.mjs");
     const { con } = recorder("loop");
     const undrawn = [];
-    let bytes = 0;
+    let bytes = 0, drawing = false;
+    const text = [];
     con.conWrite = (b) => {
       bytes += b.length;
-      return new Promise((resolve) => undrawn.push(resolve));
+      text.push(decode(b));
+      return drawing ? undefined : new Promise((resolve) => undrawn.push(resolve));
     };
     const run = startRun(new ThreadWorker(), con, { module, files: {} });
     await later(1000);
     const held = bytes;
     await later(300);
     const still = bytes;
+    drawing = true;
     undrawn.splice(0).forEach((drawn) => drawn());
-    await later(300);
+    await later(500);
     run.stop();
-    check(held > OUTPUT_WINDOW / 2 && held <= OUTPUT_WINDOW + 4096 && still === held && bytes > held,
+    check(held > OUTPUT_WINDOW / 2 && held <= OUTPUT_WINDOW && still === held && bytes > 4 * OUTPUT_WINDOW,
       `output waits while the page has not drawn it: ${held} bytes sent undrawn (window ${OUTPUT_WINDOW}), ` +
       `${still - held} more meanwhile, ${bytes - held} once drawn`);
+    const lines = text.join("").split("\n").slice(1, -1); // past "name? hi loop 65", to the last whole line
+    const wrong = lines.findIndex((line, i) => line !== "line " + i);
+    check(lines.length > 1000 && wrong < 0,
+      `the lines through the ring whole and in order: ${lines.length} lines` + (wrong < 0 ? "" : `, line ${wrong} is ${JSON.stringify(lines[wrong])}`));
+  }
+
+  // A line written before the program computes without writing shows at
+  // once, not when the computing is over.
+  {
+    const { con, calls } = recorder("work");
+    const started = Date.now();
+    let shown = null;
+    const write = con.conWrite;
+    con.conWrite = (bytes) => {
+      write(bytes);
+      if (shown === null && decode(bytes).includes("Working...")) shown = Date.now() - started;
+    };
+    const run = startRun(new ThreadWorker(), con, { module, files: {} });
+    await later(1500);
+    const early = shown;
+    const how = await Promise.race([run.ended, later(10000, "not ended")]);
+    check(early !== null && early < 1500 && how.code === 4 && calls.at(-1)[0] === "onExit",
+      `a line before a long computation reaches the console at once: after ${early} ms, the run ${JSON.stringify(how)}`);
   }
 
   // A run that cannot start ends as a fault, told as the program's end.
