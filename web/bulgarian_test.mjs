@@ -18,16 +18,14 @@ import path from "node:path";
 import kit from "./browser.js";
 import programsModule from "./programs.js";
 
-const shared = kit;
-const { top, editorPage, openPage, visit, edit, run, press, playKeys, tally } = kit;
-const { lessons } = programsModule;
-const { engine, rest } = shared.engineArgs(process.argv.slice(2));
+const { top, launch, engineArgs, editorPage, openPage, visit, edit, run, press, playKeys, screenText, tally } = kit;
+const { engine, rest } = engineArgs(process.argv.slice(2));
 const site = path.resolve(rest[0] || "build-web/site");
-const closing = `bulgarian (${engine})`;
 const cases = JSON.parse(fs.readFileSync(path.join(top, "testing/faults/cases.json"), "utf8")).cases;
-const programs = lessons(path.dirname(site)).programs.map((p) => p.name);
+// The site's lessons (the manifest of the build it was made in).
+const programs = programsModule.siteLessons(site).programs.map((p) => p.name);
 
-const { check, failures, closing: closingLine } = tally(closing);
+const { check, main } = tally(`bulgarian (${engine})`);
 
 // Names a page may show as they are, in any language.
 const NAMES = new Set(["Enter", "Tab", "Ctrl", "Alt", "Shift", "MB", "WebAssembly", "Windows", "Firefox", "Chrome",
@@ -86,7 +84,7 @@ function survey() {
 
 // The page's own lines on the terminal: from the last that opens with "[".
 async function reports(page) {
-  const rows = (await shared.screenText(page)).split("\n");
+  const rows = (await screenText(page)).split("\n");
   const last = rows.findLastIndex((r) => r.startsWith("["));
   return last < 0 ? [] : [["the terminal's report", rows.slice(last).join("")]];
 }
@@ -114,8 +112,8 @@ function recordStates() {
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
 
-// Plays the program to its end, `lines` (each with its Enter) at its line
-// prompts, as the faults test plays a case.
+// Plays the program to its end: `lines` at its line prompts (Ctrl+D once
+// they run out), Enter at its key waits; the state it ended in.
 const playTo = async (page, lines) =>
   (await playKeys(page, { lines: lines.map((l) => l + "\r"), keys: [] }, { waits: 50, timeout: 60000 })).state;
 
@@ -229,15 +227,13 @@ async function everyPage(browser, url) {
   }
 }
 
-const { browser, url, close } = await shared.launch(site, engine);
-try {
-  await session(browser, url);
-  await writtenFile(browser, url);
-  await everyPage(browser, url);
-} catch (e) {
-  check(false, "the test ran to its end: " + (e && e.stack || e));
-} finally {
-  await close();
-}
-console.log(closingLine());
-process.exit(failures.length ? 1 : 0);
+main(async () => {
+  const { browser, url, close } = await launch(site, engine);
+  try {
+    await session(browser, url);
+    await writtenFile(browser, url);
+    await everyPage(browser, url);
+  } finally {
+    await close();
+  }
+});

@@ -17,7 +17,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import kit from "./browser.js";
-const { top, launch: browse, engineArgs, editorPage: openLesson, edit, run, press } = kit;
+const { top, launch, engineArgs, editorPage, edit, run, press, tally, sleep } = kit;
 
 const { engine, rest } = engineArgs(process.argv.slice(2));
 const at = rest.indexOf("--lines");
@@ -25,13 +25,7 @@ const counts = at >= 0 ? rest.splice(at, 2)[1].split(",").map(Number).filter((n)
 const seconds = rest.indexOf("--seconds") >= 0 ? Number(rest.splice(rest.indexOf("--seconds"), 2)[1]) : 5;
 const site = path.resolve(rest[0] || path.join(top, "build-web/site"));
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (ok) passed++;
-  else failed++;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, main } = tally(`flood (${engine})`);
 const LIMIT = 3 * 2 ** 30; // bytes: past this the browser is ended
 
 // The resident memory of every process below this one (the browser's, its
@@ -140,73 +134,71 @@ function inTerminal(count) {
   }
 }
 
-const { browser, url, close } = await browse(site, engine);
-const memory = watch();
-try {
-  const page = await openLesson(browser, url, "cmpsort");
-  await instrument(page);
-  const before = await firstPrompt(page);
+main(async () => {
+  const { browser, url, close } = await launch(site, engine);
+  const memory = watch();
+  try {
+    const page = await editorPage(browser, url, "cmpsort");
+    await instrument(page);
+    const before = await firstPrompt(page);
 
-  for (const count of counts) {
-    check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(count)), `the lesson edited to print ${count} lines`);
-    await reset(page, "all shown");
-    check(/^built/.test((await run(page)).state), `${count} lines: built`);
-    const end = Date.now() + 300000;
+    for (const count of counts) {
+      check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(count)), `the lesson edited to print ${count} lines`);
+      await reset(page, "all shown");
+      check(/^built/.test((await run(page)).state), `${count} lines: built`);
+      const end = Date.now() + 300000;
+      let s;
+      while (!(s = await seen(page)).shown && Date.now() < end && !memory.over()) await sleep(100);
+      check(s.shown && s.lines >= count && /^ended \(0\)/.test(s.state),
+        `${count} lines: all reached the terminal, the last one shown: ${s.lines} lines, ${s.state}`);
+      const pty = inTerminal(count);
+      console.log(`bench: ${engine}: ${count} lines from the first output to the last shown: ${s.shown ? s.shown - s.first : "-"} ms; ` +
+        `in a pseudo-terminal: ${pty === null ? "-" : pty.toFixed(0)} ms`);
+      await press(page, "#reset"); // the lesson's sources back
+    }
+
+    // A line written before a long computation shows while it computes, as
+    // at a terminal, not when the program next writes.
+    const working = "int main() {\n  std::cout << \"Working...\" << std::endl;\n" +
+      "  for (auto t = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t < std::chrono::seconds(4);) {}\n" +
+      "  std::cout << \"done\" << std::endl;\n  return 0;\n";
+    check(await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n" + working), "the lesson edited to print a line, then compute");
+    await reset(page, "Working...");
+    check(/^built/.test((await run(page)).state), "the line before a computation: built");
+    const computing = Date.now();
+    let w;
+    while (!(w = await seen(page)).shown && Date.now() - computing < 2000) await sleep(50);
+    check(w.shown && w.shown - computing < 1500 && /running/.test(w.state),
+      `the line before a computation shown while it computes: ${w.shown ? w.shown - computing : "-"} ms from the build seen done ` +
+      `(the page is polled, so it may be less than 0), the program ${w.state}`);
+    await press(page, "#reset");
+
+    check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
+    await reset(page);
+    check(/^built/.test((await run(page)).state), "the endless loop: built");
+    await page.waitForFunction(() => window.__flood.first > 0, { timeout: 30000, polling: 50 });
+    const from = memory.mark();
+    await sleep(seconds * 1000);
+    const growth = memory.most() - from;
+    check(!memory.over() && growth <= 300 * 2 ** 20,
+      `the endless loop: the browser's memory grew by ${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s (at most 300 MB)`);
+    const stopped = Date.now();
+    await press(page, "#stop");
+    // The terminal's last change: once it has not changed for 2 s (60 s at most).
     let s;
-    while (!(s = await seen(page)).shown && Date.now() < end && !memory.over()) await sleep(100);
-    check(s.shown && s.lines >= count && /^ended \(0\)/.test(s.state),
-      `${count} lines: all reached the terminal, the last one shown: ${s.lines} lines, ${s.state}`);
-    const pty = inTerminal(count);
-    console.log(`bench: ${engine}: ${count} lines from the first output to the last shown: ${s.shown ? s.shown - s.first : "-"} ms; ` +
-      `in a pseudo-terminal: ${pty === null ? "-" : pty.toFixed(0)} ms`);
-    await press(page, "#reset"); // the lesson's sources back
+    for (const end = Date.now() + 60000; Date.now() < end; await sleep(100)) {
+      s = await seen(page);
+      if (Date.now() - s.changed > 2000) break;
+    }
+    const took = s.changed - stopped;
+    check(s.state === "ended by Ctrl+C" && took <= 500, `Stop took effect in ${took} ms (at most 500 ms): ${s.state}`);
+    console.log(`bench: ${engine}: the endless loop: memory +${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s, Stop to the terminal's last change ${took} ms`);
+    const after = await firstPrompt(page);
+    check(after <= Math.max(2 * before, before + 500),
+      `the first prompt after the flood in ${after} ms, as quick as before it (${before} ms)`);
+    await page.close();
+  } finally {
+    memory.end();
+    await close();
   }
-
-  // A line written before a long computation shows while it computes, as
-  // at a terminal, not when the program next writes.
-  const working = "int main() {\n  std::cout << \"Working...\" << std::endl;\n" +
-    "  for (auto t = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t < std::chrono::seconds(4);) {}\n" +
-    "  std::cout << \"done\" << std::endl;\n  return 0;\n";
-  check(await edit(page, "cmpsort.cpp", "int main() {\n", "#include <chrono>\n" + working), "the lesson edited to print a line, then compute");
-  await reset(page, "Working...");
-  check(/^built/.test((await run(page)).state), "the line before a computation: built");
-  const computing = Date.now();
-  let w;
-  while (!(w = await seen(page)).shown && Date.now() - computing < 2000) await sleep(50);
-  check(w.shown && w.shown - computing < 1500 && /running/.test(w.state),
-    `the line before a computation shown while it computes: ${w.shown ? w.shown - computing : "-"} ms from the build seen done ` +
-    `(the page is polled, so it may be less than 0), the program ${w.state}`);
-  await press(page, "#reset");
-
-  check(await edit(page, "cmpsort.cpp", "int main() {\n", printing(0)), "the lesson edited to print without end");
-  await reset(page);
-  check(/^built/.test((await run(page)).state), "the endless loop: built");
-  await page.waitForFunction(() => window.__flood.first > 0, { timeout: 30000, polling: 50 });
-  const from = memory.mark();
-  await sleep(seconds * 1000);
-  const growth = memory.most() - from;
-  check(!memory.over() && growth <= 300 * 2 ** 20,
-    `the endless loop: the browser's memory grew by ${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s (at most 300 MB)`);
-  const stopped = Date.now();
-  await press(page, "#stop");
-  // The terminal's last change: once it has not changed for 2 s (60 s at most).
-  let s;
-  for (const end = Date.now() + 60000; Date.now() < end; await sleep(100)) {
-    s = await seen(page);
-    if (Date.now() - s.changed > 2000) break;
-  }
-  const took = s.changed - stopped;
-  check(s.state === "ended by Ctrl+C" && took <= 500, `Stop took effect in ${took} ms (at most 500 ms): ${s.state}`);
-  console.log(`bench: ${engine}: the endless loop: memory +${(growth / 2 ** 20).toFixed(0)} MB in ${seconds} s, Stop to the terminal's last change ${took} ms`);
-  const after = await firstPrompt(page);
-  check(after <= Math.max(2 * before, before + 500),
-    `the first prompt after the flood in ${after} ms, as quick as before it (${before} ms)`);
-  await page.close();
-} catch (e) {
-  check(false, "the flood: " + (e.stack || e));
-} finally {
-  memory.end();
-  await close();
-}
-console.log(`flood (${engine}): ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+});

@@ -20,19 +20,29 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { engineArgs, launch, siteReady, lessonReady } = require("./browser");
+const kit = require("./browser");
+const { engineArgs, launch, siteReady, lessonReady, editorReady, openPage, visit, leftOut, tally } = kit;
 const strings = require("./site/strings.js");
 
 const en = strings.get("en");
 
 // A page in the browser's first context, whose service worker and caches
 // every such page shares (Chromium installs from no other).
-async function openPage(browser, url, where, ready = lessonReady) {
-  const page = await browser.newPage({ shared: true });
-  await page.setViewport({ width: 1280, height: 900 });
-  await page.goto(url + where);
-  await page.waitForFunction(ready, { timeout: 120000, polling: 50 });
-  return page;
+const sharedPage = (browser, url, where, ready = lessonReady) =>
+  openPage(browser, url + where, { shared: true, viewport: { width: 1280, height: 900 }, ready });
+
+// Whether the site has the lessons `names` that the check `what` needs.
+// Where the site was built without one on purpose (its build's
+// ONLY_APPS), the check is skipped, said as a line "skipped: site
+// (ENGINE): WHAT: why" (which the test command counts); where it lacks one
+// otherwise, the check has failed.
+function lessonsThere(site, engine, names, what, check) {
+  const missing = names.find((name) => !fs.existsSync(path.join(site, name, "index.html")));
+  if (!missing) return true;
+  const why = leftOut(missing, site);
+  if (why) console.log(`skipped: site (${engine}): ${what}: ${why}`);
+  else check(false, `${what}: the site has no ${missing}`);
+  return false;
 }
 
 // The manifest of each index, its icons and what the service worker keeps.
@@ -40,7 +50,7 @@ async function installable(site, engine, check) {
   const { browser, url, close } = await launch(site, engine);
   try {
     for (const [index, lang] of [["index.html", "en"], ["index.bg.html", "bg"]]) {
-      const page = await openPage(browser, url, index, siteReady);
+      const page = await sharedPage(browser, url, index, siteReady);
       const found = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="manifest"]');
         const touch = document.querySelector('link[rel="apple-touch-icon"]');
@@ -85,10 +95,12 @@ async function installable(site, engine, check) {
       await page.close();
     }
     // No scroll bar over the terminal's right-hand columns.
-    const page = await openPage(browser, url, "linefind/");
-    const bar = await page.$eval(".xterm-viewport", (v) => v.offsetWidth - v.clientWidth);
-    check(bar === 0, `the terminal has no scroll bar over its columns (${bar} px)`);
-    await page.close();
+    if (lessonsThere(site, engine, ["linefind"], "no scroll bar over the terminal", check)) {
+      const page = await sharedPage(browser, url, "linefind/");
+      const bar = await page.$eval(".xterm-viewport", (v) => v.offsetWidth - v.clientWidth);
+      check(bar === 0, `the terminal has no scroll bar over its columns (${bar} px)`);
+      await page.close();
+    }
   } finally {
     await close();
   }
@@ -104,11 +116,11 @@ async function plainHttp(site, engine, check) {
     console.log("skip plain http from another computer: this machine has no address but localhost");
     return;
   }
+  if (!lessonsThere(site, engine, ["linefind"], "plain http from another computer", check)) return;
   const { browser, url, close } = await launch(site, engine, ["--host=" + address.address]);
   try {
-    const page = await browser.newPage();
-    await page.goto(url + "linefind/index.html");
-    await page.waitForFunction(() => window.lesson && window.lesson.state, { timeout: 60000, polling: 50 });
+    const page = await openPage(browser, url + "linefind/index.html",
+      { ready: () => window.lesson && window.lesson.state, timeout: 60000 });
     const seen = await page.evaluate(() => ({ said: window.lesson.cannotRun, start: document.getElementById("start").disabled,
       secure: window.isSecureContext }));
     check(!seen.secure && seen.said === en.cannotRun.notSecure && seen.start,
@@ -123,18 +135,19 @@ async function plainHttp(site, engine, check) {
 // page could run (recorded in the tab's session storage), none of it the
 // sentence that blames the server.
 async function firstVisit(site, engine, check) {
+  if (!lessonsThere(site, engine, ["linefind"], "a plain host's first visit", check)) return;
   const { browser, url, close } = await launch(site, engine, ["--plain"]);
   try {
-    const page = await browser.newPage();
-    // Once the page's scripts and the tests' instruments (web/browser.js) have run.
-    await page.evaluateOnNewDocument(() => document.addEventListener("DOMContentLoaded", async () => {
-      await window.__instruments;
-      const said = JSON.parse(sessionStorage.getItem("said") || "[]");
-      said.push((window.lesson && window.lesson.cannotRun) || null);
-      sessionStorage.setItem("said", JSON.stringify(said));
-    }));
-    await page.goto(url + "linefind/");
-    await page.waitForFunction(lessonReady, { timeout: 120000, polling: 50 });
+    // Once the page's scripts and the tests' instruments (web/testing/driver.js) have run.
+    const page = await openPage(browser, url + "linefind/", {
+      before: () => document.addEventListener("DOMContentLoaded", async () => {
+        await window.__instruments;
+        const said = JSON.parse(sessionStorage.getItem("said") || "[]");
+        said.push((window.lesson && window.lesson.cannotRun) || null);
+        sessionStorage.setItem("said", JSON.stringify(said));
+      }),
+      ready: lessonReady,
+    });
     const said = await page.evaluate(() => JSON.parse(sessionStorage.getItem("said") || "[]"));
     check(said.length >= 2 && said[0] === en.cannotRun.settingUp && !said.includes(en.cannotRun.notIsolated) &&
       said[said.length - 1] === null,
@@ -149,8 +162,7 @@ async function firstVisit(site, engine, check) {
 async function asFiles(site, engine, check) {
   const { browser, close } = await launch(site, engine);
   try {
-    const page = await browser.newPage();
-    await page.goto("file://" + path.join(site, "index.html"));
+    const page = await openPage(browser, "file://" + path.join(site, "index.html"));
     const href = await page.$eval("ul.programs a", (a) => a.href);
     await page.evaluate(() => document.querySelector("ul.programs a").click());
     await page.waitForFunction(() => document.getElementById("terminal"),
@@ -166,28 +178,24 @@ async function asFiles(site, engine, check) {
 
 // A first visit kept the pages; then the network goes before any Run.
 async function offlineCompiler(site, engine, check) {
+  if (!lessonsThere(site, engine, ["linefind", "cmpsort"], "offline before the compiler was kept", check)) return;
   const { browser, url, close, server } = await launch(site, engine);
   try {
-    let page = await openPage(browser, url, "linefind/");
+    let page = await sharedPage(browser, url, "linefind/");
     await page.close();
     const ended = new Promise((resolve) => server.once("exit", resolve));
     server.kill();
     await ended;
-    page = await browser.newPage({ shared: true });
-    if (engine === "chromium") await page.setOfflineMode(true);
-    await page.setViewport({ width: 1280, height: 900 });
     // What the home screen opens: the manifest's start_url, the index.
-    await page.goto(url + "index.html");
+    page = await openPage(browser, url + "index.html", { shared: true, viewport: { width: 1280, height: 900 },
+      prepare: (page) => engine === "chromium" && page.setOfflineMode(true) });
     check(await page.evaluate(() => document.querySelectorAll("ul.programs a").length > 0 &&
       !!document.querySelector('link[rel="manifest"]')), "offline the index opens from its manifest's start_url");
-    await page.goto(url + "cmpsort/index.bg.html");
-    await page.waitForFunction(() => window.editor && window.editor.view && document.getElementById("run"),
-      { timeout: 60000, polling: 50 });
-    await page.evaluate(() => document.getElementById("run").click());
-    await page.waitForFunction(() => /^not built/.test(window.editor.state), { timeout: 60000, polling: 50 });
+    await visit(page, url + "cmpsort/index.bg.html", { ready: editorReady, timeout: 60000 });
+    const { state } = await kit.run(page, 60000);
     const said = await page.$eval("#compile-messages", (m) => m.textContent.trim());
-    check(said === strings.get("bg").compilerOffline,
-      "offline, Run before the compiler was ever kept says so, in the page's language: " + JSON.stringify(said));
+    check(/^not built/.test(state) && said === strings.get("bg").compilerOffline,
+      "offline, Run before the compiler was ever kept says so, in the page's language: " + JSON.stringify([state, said]));
     await page.close();
   } finally {
     await close();
@@ -211,17 +219,6 @@ module.exports = { run };
 if (require.main === module) {
   const { engine, rest } = engineArgs(process.argv.slice(2));
   const site = path.resolve(rest[0] || "build-web/site");
-  let passed = 0, failed = 0;
-  const check = (ok, what) => {
-    console.log((ok ? "ok   " : "FAIL ") + what);
-    if (ok) passed++;
-    else failed++;
-  };
-  run(site, engine, check).catch((e) => {
-    console.error(e);
-    failed++;
-  }).then(() => {
-    console.log(`site (${engine}): ${passed} passed, ${failed} failed`);
-    process.exit(failed ? 1 : 0);
-  });
+  const { check, main } = tally(`site (${engine})`);
+  main(() => run(site, engine, check));
 }

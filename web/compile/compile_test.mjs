@@ -53,6 +53,9 @@ function instrument() {
         const m = event.data;
         if (!m) return;
         if (m.type === "built") window.__built = m.wasm;
+        // Standard output comes through the channel's ring: the worker
+        // says that there is some, once until the page takes it.
+        else if (m.type === "output") window.__workerWrites++;
         else if (m.type !== "call") return;
         else if (m.name === "conWrite") window.__workerWrites++;
         else if (m.name === "conRead" || m.name === "conKey") window.__waits++;
