@@ -225,7 +225,10 @@ const sendEscape = () => {
 };
 const isTab = (e) => e.key === "Tab" || e.code === "Tab" || e.keyCode === 9;
 term.attachCustomKeyEventHandler((e) => {
-  if (e.type !== "keydown" || ["Shift", "Control", "Alt", "Meta"].includes(e.key)) return true;
+  // WebKit follows Escape's keydown with a keypress that xterm.js would
+  // type: its keydown alone decides.
+  if (e.type !== "keydown") return !(e.type === "keypress" && (e.key === "Escape" || e.charCode === 27 || e.keyCode === 27));
+  if (["Shift", "Control", "Alt", "Meta"].includes(e.key)) return true;
   const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
   if (heldEscape && isTab(e) && plain) {
     clearTimeout(heldEscape);
