@@ -378,15 +378,53 @@ async function keyboardPath(browser, url) {
   await page.keyboard.up("Shift");
   check(back[0].order === -1, `keyboard: Escape then Shift+Tab leaves it backwards (to ${back[0].id})`);
   check(/Esc.*Tab/.test(await page.$eval(".keys", (k) => k.textContent)), "keyboard: the help line says how to leave the terminal");
+  await escapeKeys(page);
   await page.close();
+}
+
+// At a prompt (the terminal focused): Escape then Tab or Shift+Tab (Shift
+// down, Tab, Shift up) leaves the terminal and that Escape never reaches
+// the program; an Escape followed by another key, or by none for a while,
+// does (echoed as ^[).
+async function escapeKeys(page) {
+  const escapes = async () => ((await screenText(page)).match(/\^\[/g) || []).length;
+  const cases = [
+    { then: "Tab", leaves: true, typed: 0 },
+    { then: "Shift+Tab", leaves: true, typed: 0 },
+    { then: "x", leaves: false, typed: 1 },
+    { then: "", leaves: false, typed: 1 },
+  ];
+  for (const c of cases) {
+    await page.evaluate(() => window.lesson.term.focus());
+    const before = await escapes();
+    await page.keyboard.press("Escape");
+    if (c.then === "Shift+Tab") {
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+    } else if (c.then) await page.keyboard.press(c.then);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const left = await page.evaluate(() => document.activeElement !== window.lesson.term.textarea);
+    const typed = (await escapes()) - before;
+    check(left === c.leaves && typed === c.typed, `keyboard: Escape then ${c.then || "nothing"}: ` +
+      `${left ? "leaves" : "stays in"} the terminal, ${typed} Escape typed`);
+  }
 }
 main(async () => {
   if (shots) fs.mkdirSync(shots, { recursive: true });
   const { browser, url, close } = await launch(site, engine);
   try {
-    // WebKit over WebDriver: the layout (its events and scripts before the
-    // page's own, which the other checks need, are not there).
-    if (engine === "webkit") await layout(browser, url, [1280]);
+    // WebKit over WebDriver: the layout and the Escape keys (its events and
+    // scripts before the page's own, which the other checks need, are not
+    // there).
+    if (engine === "webkit") {
+      await layout(browser, url, [1280]);
+      const { page } = await open(browser, url, "linefind");
+      await start(page);
+      await waitState(page, "waiting for a line");
+      await escapeKeys(page);
+      await page.close();
+    }
     else await everything(browser, url);
   } finally {
     await close();

@@ -188,6 +188,11 @@ async function session(browser, url) {
     check(shown.some((s) => /^компилиране на markmean\.cpp$/.test(s)) && shown.includes("свързване"),
       "the compile's progress was shown in Bulgarian: " + shown.filter((s) => !/^зареждане на компилатора: /.test(s))
         .join(" | "));
+    // Seconds and megabytes with a decimal comma and Bulgarian units.
+    const figures = shown.filter((s) => /\d/.test(s) && !/^компилиране на /.test(s));
+    check(figures.some((s) => /^компилирана за \d+,\d с$/.test(s)) &&
+      figures.every((s) => /^компилирана за \d+,\d с$|^зареждане на компилатора: \d+,\d от \d+,\d МБ$/.test(s)),
+    "the build's time and the compiler's size in Bulgarian figures: " + figures.slice(-3).join(" | "));
     none(shown.map((s) => ["#compile-state", s]), allowed, "every state the compile showed");
   } finally {
     await page.close();

@@ -188,7 +188,7 @@ function lessonPage(p, lang, lesson, files, sources) {
 <div class="lesson">
 <section class="program" aria-label="${escape(p.name)}">
 <div class="run"><button id="start" type="button">${t.start}</button><button id="restart" type="button">${t.restart}</button><button id="stop" type="button">${t.stop}</button>
-<span class="state">${t.stateLabel} <span id="status" role="status">${t.states["not started"]}</span></span></div>
+<span class="state">${t.stateLabel} <span id="status" role="status" data-as-file="${escape(t.states["cannot run"])}">${t.states["not started"]}</span></span></div>
 <p class="keys">${t.helpHtml}</p>
 <p class="keys touch">${t.keyBarHelpHtml}</p>
 <div class="console">

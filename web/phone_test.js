@@ -366,11 +366,21 @@ async function withinReach(browser, url) {
   const after = await page.evaluate(() => {
     const box = document.querySelector(".console").getBoundingClientRect();
     const report = document.getElementById("report"), r = report.getBoundingClientRect();
-    return { top: box.top, bottom: box.bottom, inner: [innerWidth, innerHeight], shown: !report.hidden, text: report.textContent,
+    const bar = document.getElementById("stop").parentElement.getBoundingClientRect();
+    // The bottom of the terminal's row with the cursor, where the program writes.
+    const term = window.lesson.term, screen = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    const cursor = screen.top + ((term.buffer.active.cursorY + 1) * screen.height) / term.rows;
+    return { top: box.top, bottom: box.bottom, cursor, bar: [bar.top, bar.bottom], inner: [innerWidth, innerHeight],
+      shown: !report.hidden, text: report.textContent,
       left: r.left, right: r.right, wide: report.scrollWidth - report.clientWidth, page: document.scrollingElement.scrollWidth };
   });
-  check(after.top >= -1 && after.bottom <= after.inner[1], `390 px: after Run the program is in view (${Math.round(after.top)} to ` +
-    `${Math.round(after.bottom)} px of ${after.inner[1]})`);
+  // Start, Stop and the state line at the top, and as much of the terminal
+  // below them as fits, its lines down to the cursor's at least.
+  check(after.bar[0] >= -1 && after.bar[0] <= 1 && after.top >= after.bar[1] && after.cursor <= after.inner[1] &&
+    (after.bottom <= after.inner[1] || after.bottom - after.bar[0] > after.inner[1]),
+  `390 px: after Run Start, Stop and the state line are at the top (${Math.round(after.bar[0])} to ` +
+    `${Math.round(after.bar[1])} px) and the program in view below (${Math.round(after.top)} to ${Math.round(after.bottom)} px, ` +
+    `its cursor's line ending at ${Math.round(after.cursor)} px, of ${after.inner[1]})`);
   check(after.shown && /^The program was stopped: it divided an integer by zero/.test(after.text) && after.left >= 0 &&
     after.right <= after.inner[0] && after.wide <= 0 && after.page <= after.inner[0],
   "390 px: the fault's report under the terminal, within the screen's width " + JSON.stringify(after));

@@ -451,6 +451,18 @@ function walk(dir) {
 async function plainHost() {
   const { browser, url, close } = await browse(site, engine, ["--plain"]);
   try {
+    // The first visit, before the service worker loads the page again: the
+    // state line says it is getting ready (kept over the reload).
+    const first = await openPage(browser, url + "cmpsort/", {
+      before: () => document.addEventListener("DOMContentLoaded", () => {
+        if (!self.crossOriginIsolated && !sessionStorage.getItem("first"))
+          sessionStorage.setItem("first", document.getElementById("status").textContent);
+      }),
+      ready: () => self.crossOriginIsolated && document.readyState === "complete", timeout: 60000,
+    });
+    const before = await first.evaluate(() => sessionStorage.getItem("first"));
+    check(before === "getting ready", "from a plain host, before its reload the first visit's page says: " + before);
+    await first.close();
     const page = await open(browser, url, "cmpsort");
     check(await page.evaluate(() => window.crossOriginIsolated), "from a plain host the page is cross-origin isolated");
     const built = await run(page);
@@ -621,6 +633,10 @@ async function cannotRun(browser, url) {
   else {
     const box = await file.$eval(".screen", (s) => getComputedStyle(s, "::before").content);
     check(/Opened as a file, the page cannot run/.test(box), "a page opened as a file, its modules not run: the terminal's box says so " + box);
+    const state = await file.evaluate(() => [document.getElementById("status").textContent,
+      ...["start", "restart", "stop"].map((id) => document.getElementById(id).disabled)]);
+    check(JSON.stringify(state) === JSON.stringify(["cannot run", true, true, true]),
+      "a page opened as a file, its modules not run: the state line says it cannot run, its buttons off " + JSON.stringify(state));
   }
   await file.close();
 }

@@ -243,9 +243,9 @@ async function main() {
           progress.hidden = m.total === 0;
           progress.max = m.total;
           progress.value = m.done;
-          const done = (m.done / 1e6).toFixed(1), total = (m.total / 1e6).toFixed(1);
+          const done = m.done / 1e6, total = m.total / 1e6;
           if (m.total === 0) say("loading the compiler kept in this browser", words.loadingKept);
-          else say(`loading the compiler: ${done} of ${total} MB`, words.loading(done, total));
+          else say(strings.get("en").loading(done, total), words.loading(done, total));
         } else if (m.type === "stage") {
           progress.hidden = true;
           say(m.text, m.stage === "linking" ? words.linking : m.stage === "compiling" ? words.compilingFile(m.file) : m.text);
@@ -290,8 +290,8 @@ async function main() {
       return;
     }
     editor.times = result.times;
-    const seconds = ((performance.now() - started) / 1000).toFixed(1);
-    say(`built in ${seconds} s`, words.built(seconds));
+    const seconds = (performance.now() - started) / 1000;
+    say(strings.get("en").built(seconds), words.built(seconds));
     start(launch(result.wasm));
   }
 

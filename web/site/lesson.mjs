@@ -12,7 +12,9 @@
 //                                       could not run, as text)
 //   { kind: "interrupted" }             ended by Ctrl+C or Stop
 //   { kind: "fault", cause, signal, shell }  stopped as a signal would stop it
-//   { kind: "cannot" }                  no program can run in this browser
+//   { kind: "cannot", why }             no program can run in this browser
+//                                       (why: problem() of the runtime; while
+//                                       the page is getting ready, it says so)
 import { Terminal } from "@xterm/xterm";
 import strings from "./strings.js";
 import { theme, coloursBack } from "console:tables";
@@ -39,7 +41,7 @@ function stateWords(state) {
     case "exited": return words.ended(state.status);
     case "interrupted": return words.states["ended by Ctrl+C"];
     case "fault": return words.stoppedState(words.faultShort[state.cause] || words.faultShort.broke, state.shell);
-    default: return words.states["cannot run"];
+    default: return words.states[state.why === "settingUp" ? "getting ready" : "cannot run"];
   }
 }
 
@@ -208,16 +210,36 @@ fit();
 // Ctrl+C copies when text is selected, as terminals in a page do; without
 // a selection it goes to the program as at a terminal. Tab is the
 // program's key, but right after Escape: then Tab and Shift+Tab move the
-// focus on out of the terminal, as in a code editor's terminal (Escape
-// itself still reaches the program). false leaves a key to the browser.
-let escaped = false;
+// focus on out of the terminal, as in a code editor's terminal, and that
+// Escape never reaches the program. So an Escape is held back: the next
+// key other than Tab (or no key within half a second) sends it on, to a
+// program that reads Escape as a key. WebKitGTK names Shift+Tab otherwise
+// ("ISO_Left_Tab"): Tab is known by its key code too. false leaves a key
+// to the browser.
+let heldEscape = 0; // the timer that sends a held Escape on
+const sendEscape = () => {
+  if (!heldEscape) return;
+  clearTimeout(heldEscape);
+  heldEscape = 0;
+  term.input("\x1b", true);
+};
+const isTab = (e) => e.key === "Tab" || e.code === "Tab" || e.keyCode === 9;
 term.attachCustomKeyEventHandler((e) => {
-  if (e.type !== "keydown") return true;
-  if (e.key === "Tab" && escaped && !e.ctrlKey && !e.altKey && !e.metaKey) {
-    escaped = false;
+  // WebKit follows Escape's keydown with a keypress that xterm.js would
+  // type: its keydown alone decides.
+  if (e.type !== "keydown") return !(e.type === "keypress" && (e.key === "Escape" || e.charCode === 27 || e.keyCode === 27));
+  if (["Shift", "Control", "Alt", "Meta"].includes(e.key)) return true;
+  const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+  if (heldEscape && isTab(e) && plain) {
+    clearTimeout(heldEscape);
+    heldEscape = 0;
     return false;
   }
-  if (e.key !== "Shift") escaped = e.key === "Escape";
+  sendEscape();
+  if (e.key === "Escape" && plain && !e.shiftKey) {
+    heldEscape = setTimeout(sendEscape, 500);
+    return false;
+  }
   return !(e.ctrlKey && !e.shiftKey && e.key === "c" && term.hasSelection());
 });
 // Before the first Start the terminal is no Tab stop: Tab goes from the
@@ -295,10 +317,14 @@ export function start(launch) {
   setState({ kind: "running" });
   report.hidden = true;
   term.textarea.tabIndex = 0;
-  // The terminal in sight (a Run from the editor far below it, on a
-  // phone), then given the keys.
+  // The run bar (Start, Stop, the state line) and the terminal in sight
+  // (a Run from the editor far below them, on a phone): the bar at the
+  // top of the screen, then the terminal given the keys (without a scroll
+  // of its own).
+  const bar = startButton.parentElement;
   const place = box.parentElement.getBoundingClientRect();
-  if (place.top < 0 || place.bottom > window.innerHeight) box.parentElement.scrollIntoView({ block: "start" });
+  if (bar.getBoundingClientRect().top < 0 || place.bottom > window.innerHeight) bar.scrollIntoView({ block: "start" });
+  term.textarea.focus({ preventScroll: true });
   term.focus();
   let lineStart = true; // the last byte written ended a line
   // The program's output: a promise resolved once the terminal has it.
@@ -368,7 +394,7 @@ stopButton.addEventListener("click", () => {
   con.stop();
   term.focus();
 });
-setState(cannotRun ? { kind: "cannot" } : { kind: "idle" });
+setState(cannotRun ? { kind: "cannot", why: reason } : { kind: "idle" });
 
 // The editor, where the page has a place for it.
 if (document.getElementById("editor")) lesson.editor = import("../compile/editor.mjs");

@@ -6,10 +6,23 @@
 // to such a host), and when a new build's worker takes over from an older
 // one: the page then comes from the new build, never half from each.
 // Opened as a file, a browser runs none of the page's module scripts: the
-// page is marked, and its terminal's box says why nothing runs (style.css).
+// page is marked, its terminal's box says why nothing runs (style.css),
+// and the state line says it cannot run (its words in the status's
+// data-as-file), with Start, Restart and Stop off.
 (function () {
   "use strict";
-  if (location.protocol === "file:") document.documentElement.classList.add("as-file");
+  if (location.protocol === "file:") {
+    document.documentElement.classList.add("as-file");
+    document.addEventListener("DOMContentLoaded", () => {
+      const status = document.getElementById("status");
+      if (!status || !status.dataset.asFile) return;
+      status.textContent = status.dataset.asFile;
+      for (const id of ["start", "restart", "stop"]) {
+        const button = document.getElementById(id);
+        if (button) button.disabled = true;
+      }
+    });
+  }
   if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
   const root = new URL("..", document.currentScript.src);
   const before = navigator.serviceWorker.controller;

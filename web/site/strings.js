@@ -26,6 +26,7 @@
       "waiting for a key": "waiting for a key",
       "ended by Ctrl+C": "ended by Ctrl+C",
       "cannot run": "cannot run",
+      "getting ready": "getting ready",
     },
     ended: (code) => `ended (${code})`,
     // A program stopped where a terminal's would have been stopped by a
@@ -64,8 +65,8 @@
       "A terminal says nothing of it",
     helpHtml: "Type at the terminal: <kbd>Enter</kbd> ends an answer; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (or " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) at the start of a line ends the input; <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop ends " +
-      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it); <kbd>Esc</kbd> then <kbd>Tab</kbd> " +
-      "(or <kbd>Shift</kbd>+<kbd>Tab</kbd>) leaves the terminal.",
+      "the program (<kbd>Ctrl</kbd>+<kbd>C</kbd> with text selected copies it). Start puts the keys into the " +
+      "terminal; <kbd>Esc</kbd> then <kbd>Tab</kbd> (or <kbd>Shift</kbd>+<kbd>Tab</kbd>) leaves it.",
     // In the terminal before the first Start.
     pressStart: "Press Start to run the program.",
     keyBarHelpHtml: "On a touch screen the keys under the terminal stand in for the keyboard's: " +
@@ -94,7 +95,11 @@
     editorFiles: "The files of the program",
     editorLabel: (file) => `The source ${file}, editable`,
     messages: "The compiler's messages",
-    loading: (done, total) => `loading the compiler: ${done} of ${total} MB`,
+    // Megabytes and seconds with one decimal, as the language writes them.
+    number: (n) => n.toLocaleString("en", { minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false }),
+    loading(done, total) {
+      return `loading the compiler: ${this.number(done)} of ${this.number(total)} MB`;
+    },
     loadingCompiler: "loading the compiler",
     loadingKept: "loading the compiler kept in this browser",
     compiling: "compiling",
@@ -104,7 +109,9 @@
     unencodable: (letter) => `"${letter}" has no Windows-1251 byte`,
     compilerFailed: (error) => `The compiler could not run: ${error}`,
     notBuilt: "not built: see the messages",
-    built: (seconds) => `built in ${seconds} s`,
+    built(seconds) {
+      return `built in ${this.number(seconds)} s`;
+    },
     resetDone: "reset to the lesson",
     // A file the program wrote in its folder, in a tab of its own.
     writtenTab: "written by the program, read-only",
@@ -149,6 +156,7 @@
       "waiting for a key": "чака клавиш",
       "ended by Ctrl+C": "прекратена с Ctrl+C",
       "cannot run": "не може да се изпълни",
+      "getting ready": "подготвя се",
     },
     ended: (code) => `завърши (${code})`,
     faultWhy: {
@@ -180,8 +188,8 @@
       "програма за проверка на паметта. Терминалът не казва нищо за това",
     helpHtml: "Пишете в терминала: <kbd>Enter</kbd> завършва отговора; <kbd>Ctrl</kbd>+<kbd>Z</kbd> (или " +
       "<kbd>Ctrl</kbd>+<kbd>D</kbd>) в началото на ред прекратява въвеждането; <kbd>Ctrl</kbd>+<kbd>C</kbd> или " +
-      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира); <kbd>Esc</kbd> и " +
-      "после <kbd>Tab</kbd> (или <kbd>Shift</kbd>+<kbd>Tab</kbd>) излиза от терминала.",
+      "„Стоп“ прекратява програмата (<kbd>Ctrl</kbd>+<kbd>C</kbd> при избран текст го копира). „Старт“ дава " +
+      "клавишите на терминала; <kbd>Esc</kbd> и после <kbd>Tab</kbd> (или <kbd>Shift</kbd>+<kbd>Tab</kbd>) излиза от него.",
     pressStart: "Натиснете „Старт“, за да пуснете програмата.",
     keyBarHelpHtml: "На сензорен екран бутоните под терминала заместват клавишите: " +
       "<kbd>Enter</kbd> завършва отговора, <kbd>⌫</kbd> изтрива буквата преди курсора, <kbd>Tab</kbd> въвежда " +
@@ -207,7 +215,10 @@
     editorFiles: "Файловете на програмата",
     editorLabel: (file) => `Изходният код ${file}, за редактиране`,
     messages: "Съобщенията на компилатора",
-    loading: (done, total) => `зареждане на компилатора: ${done} от ${total} MB`,
+    number: (n) => n.toLocaleString("bg", { minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false }),
+    loading(done, total) {
+      return `зареждане на компилатора: ${this.number(done)} от ${this.number(total)} МБ`;
+    },
     loadingCompiler: "зареждане на компилатора",
     loadingKept: "зареждане на компилатора, пазен в този браузър",
     compiling: "компилиране",
@@ -216,7 +227,9 @@
     unencodable: (letter) => `„${letter}“ няма байт в Windows-1251`,
     compilerFailed: (error) => `Компилаторът не можа да работи: ${error}`,
     notBuilt: "не е компилирана: вижте съобщенията",
-    built: (seconds) => `компилирана за ${seconds} s`,
+    built(seconds) {
+      return `компилирана за ${this.number(seconds)} с`;
+    },
     resetDone: "урокът е възстановен",
     writtenTab: "записан от програмата, само за четене",
     writtenLabel: (file) => `Файлът ${file}, записан от програмата, само за четене`,
