@@ -35,7 +35,7 @@ const { check, failures, closing } = tally(`compile (${engine})`);
 // Counts every read and key wait and records every tone ([hz, ms]) and
 // sound (its file's name), for the prebuilt program (Start) and for the
 // compiled one (Run) alike, as the program's worker asks the page for
-// them, counted afresh for each program started (each start its worker
+// them (a sound as the page fetches its file), counted afresh for each program started (each start its worker
 // is sent); keeps the bytes of the program the editor built, as the
 // compiler's worker gives them (window.__built). Every piece of output that
 // any worker of the page posts is counted too, whether or not the page
@@ -45,6 +45,14 @@ function instrument() {
   window.__sounds = [];
   window.__runs = 0;
   window.__workerWrites = 0;
+  // A sound file travels to the page with the program's output (the
+  // channel's ring), not as a call: it is counted where the page fetches it
+  // by the name the program gave (web/site/sound.mjs).
+  const pageFetch = window.fetch;
+  window.fetch = function (what, ...rest) {
+    if (typeof what === "string" && !what.includes("/") && !what.endsWith(".wasm")) window.__sounds.push(what);
+    return pageFetch.call(this, what, ...rest);
+  };
   const PageWorker = window.Worker;
   window.Worker = class extends PageWorker {
     constructor(...args) {
@@ -60,7 +68,6 @@ function instrument() {
         else if (m.name === "conWrite") window.__workerWrites++;
         else if (m.name === "conRead" || m.name === "conKey") window.__waits++;
         else if (m.name === "conTone") window.__sounds.push(m.args);
-        else if (m.name === "conSound") window.__sounds.push(m.args[0]);
       });
     }
     postMessage(m, ...rest) {
